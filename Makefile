@@ -1,0 +1,40 @@
+# make run: set up, build and start the app. make test: set up, build and run every test.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build setup ui host demo test-host test-ui test-e2e bench clean
+
+run: build
+	$(BUILD_DIR)/corvane
+
+demo: build
+	./scripts/demo
+
+build: setup ui host
+
+setup:
+	./scripts/setup.sh
+
+ui:
+	cd ui && npm run build
+
+host:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build test-host test-ui test-e2e
+
+test-host:
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-ui:
+	cd ui && npx vitest run
+
+test-e2e:
+	cd e2e && npm test
+
+bench: build
+	./bench/run
+
+clean:
+	rm -rf $(BUILD_DIR) ui/dist

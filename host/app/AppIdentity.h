@@ -1,0 +1,10 @@
+#pragma once
+
+namespace corvane {
+
+inline constexpr char kProductName[] = "Corvane";
+inline constexpr char kProductVersion[] = "1.0.0";
+// Names the application data folder and the organisation in the system's settings.
+inline constexpr char kIdentifier[] = "Brenwick";
+
+} // namespace corvane

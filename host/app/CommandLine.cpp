@@ -1,0 +1,70 @@
+#include "CommandLine.h"
+
+#include "AppIdentity.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace corvane {
+
+namespace {
+
+const QString kUsage = QStringLiteral(R"(Usage: corvane [options]
+Companion app for the Velmora tag.
+
+Options:
+  -h, --help               Show this help and exit.
+  -v, --version            Show the version and exit.
+  --extra-port <path>      List <path> as a connected tag (vendor 0xAEF0, product 0),
+                           e.g. the simulated tag's pseudo-terminal. May be repeated.
+  --resource-dir <dir>     Look up the DFU tools (dfu-util-static, dfu-suffix) in <dir>
+                           instead of resources/dfu-util beside the executable.
+  --dev-server <url>       Load the main page from a development server, e.g.
+                           http://localhost:5173.
+)");
+
+} // namespace
+
+CommandLineChoice parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption extraPort(QStringLiteral("extra-port"), {}, QStringLiteral("path"));
+    const QCommandLineOption resourceDir(QStringLiteral("resource-dir"), {}, QStringLiteral("dir"));
+    const QCommandLineOption devServer(QStringLiteral("dev-server"), {}, QStringLiteral("url"));
+    parser.addOptions({help, version, extraPort, resourceDir, devServer});
+
+    if (!parser.parse(arguments))
+        return CommandLineError{QStringLiteral("corvane: %1 (see corvane --help)").arg(parser.errorText())};
+    if (parser.isSet(help))
+        return ShowHelp{kUsage};
+    if (parser.isSet(version))
+        return ShowVersion{QStringLiteral("%1 %2").arg(QString::fromLatin1(kProductName), QString::fromLatin1(kProductVersion))};
+    if (!parser.positionalArguments().isEmpty())
+        return CommandLineError{QStringLiteral("corvane: unexpected argument '%1' (see corvane --help)").arg(parser.positionalArguments().first())};
+
+    HostOptions options;
+    options.extraPorts = parser.values(extraPort);
+    for (const QString &port : std::as_const(options.extraPorts)) {
+        if (port.isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --extra-port needs a path")};
+    }
+    if (parser.isSet(resourceDir)) {
+        const QString dir = parser.values(resourceDir).constLast();
+        if (dir.isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --resource-dir needs a folder")};
+        options.resourceDir = QFileInfo(dir).absoluteFilePath();
+    }
+    if (parser.isSet(devServer)) {
+        const QString text = parser.values(devServer).constLast();
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --dev-server needs an http or https URL, found '%1'").arg(text)};
+        options.devServer = url;
+    }
+    return options;
+}
+
+} // namespace corvane

@@ -1,0 +1,95 @@
+#include "AppIdentity.h"
+#include "AppLog.h"
+#include "CommandLine.h"
+#include "DisplayCheck.h"
+#include "StartupFailureGuard.h"
+
+#include "bridge/CommandRegistry.h"
+#include "firmware/FirmwareCommands.h"
+#include "serial/SerialCommands.h"
+#include "shell/AppScheme.h"
+#include "shell/ApplicationDataFolder.h"
+#include "shell/Shell.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+using namespace corvane;
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+int failedToRun(const QString &reason)
+{
+    printLine(stderr, QStringLiteral("failed to run app: %1").arg(reason));
+    return 1;
+}
+
+Result<CommandRegistry> hostCommands(const HostOptions &options)
+{
+    CommandRegistry commands;
+    if (Status added = commands.add(serialCommands(options.extraPorts)); !added)
+        return Failure{added.error()};
+    if (Status added = commands.add(firmwareCommands(options.resourceDir)); !added)
+        return Failure{added.error()};
+    return commands;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kIdentifier));
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineChoice choice = parseCommandLine(arguments);
+    if (const auto *help = std::get_if<ShowHelp>(&choice)) {
+        std::fputs(help->text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (const auto *version = std::get_if<ShowVersion>(&choice)) {
+        printLine(stdout, version->text);
+        return 0;
+    }
+    if (const auto *error = std::get_if<CommandLineError>(&choice)) {
+        printLine(stderr, error->text);
+        return 1;
+    }
+    const HostOptions options = std::get<HostOptions>(choice);
+
+    if (const std::optional<QString> reason = missingDisplay()) {
+        printLine(stderr, *reason);
+        return 1;
+    }
+
+    // Before the application object and any web engine class, or the scheme is not known to the engine.
+    registerAppScheme();
+
+    // The app writes no files of its own, not even Qt's shader cache.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    std::unique_ptr<QApplication> app;
+    {
+        StartupFailureGuard guard;
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+
+    Result<CommandRegistry> commands = hostCommands(options);
+    if (!commands)
+        return failedToRun(commands.error());
+    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder()}, std::move(commands).value());
+    if (Status started = shell.start(); !started)
+        return failedToRun(started.error());
+    qCInfo(lcApp) << "started" << kProductName << kProductVersion;
+    return app->exec();
+}

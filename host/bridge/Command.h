@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+// What a command answers: a JSON value (null for none) or a failure text.
+struct CommandOutcome {
+    QJsonValue value = QJsonValue::Null;
+    std::optional<QString> failure;
+
+    static CommandOutcome success(QJsonValue result = QJsonValue::Null) { return {std::move(result), std::nullopt}; }
+    static CommandOutcome failed(QString text) { return {QJsonValue::Null, std::move(text)}; }
+    bool ok() const { return !failure.has_value(); }
+};
+
+// Sends one host-to-UI event; answers the reason when the event could not be delivered.
+using EventEmitter = std::function<std::optional<QString>(const QString &event, const QJsonValue &payload)>;
+
+enum class ArgType {
+    Text,            // a JSON string
+    UnsignedInteger, // a JSON number that is whole and not negative
+    Boolean,         // a JSON true or false
+};
+
+struct ArgSpec {
+    QString name;
+    ArgType type;
+};
+
+// Arguments are checked against the command's ArgSpecs before run() is called,
+// so a handler may read them without checking again.
+struct CommandCall {
+    QJsonObject args;
+    EventEmitter emit;
+
+    QString text(const QString &name) const { return args.value(name).toString(); }
+    quint64 unsignedInteger(const QString &name) const
+    {
+        return static_cast<quint64>(args.value(name).toDouble());
+    }
+    bool boolean(const QString &name) const { return args.value(name).toBool(); }
+};
+
+// One named host command. run() executes on a pool thread and may block it.
+struct CommandSpec {
+    QString name;
+    QList<ArgSpec> args;
+    std::function<CommandOutcome(const CommandCall &)> run;
+};
+
+} // namespace corvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace corvane {
+
+// Development and test switches, read once from the command line at start.
+struct HostOptions {
+    QStringList extraPorts;   // --extra-port: listed as connected tags
+    QString resourceDir;      // --resource-dir: folder of the DFU tools; empty means beside the executable
+    QUrl devServer;           // --dev-server: main page from a Vite dev server
+};
+
+} // namespace corvane

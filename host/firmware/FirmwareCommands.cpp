@@ -1,0 +1,23 @@
+#include "firmware/FirmwareCommands.h"
+
+#include "firmware/FirmwareFlashing.h"
+#include "firmware/FirmwareValidation.h"
+
+namespace corvane {
+
+QList<CommandSpec> firmwareCommands(const QString &resourceDir)
+{
+    const QList<ArgSpec> fileArgument{{QStringLiteral("file"), ArgType::Text}};
+    return {
+        {QStringLiteral("validate_firmware"), fileArgument,
+         [resourceDir](const CommandCall &call) {
+             return validateFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit);
+         }},
+        {QStringLiteral("flash_firmware"), fileArgument,
+         [resourceDir](const CommandCall &call) {
+             return flashFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit);
+         }},
+    };
+}
+
+} // namespace corvane

@@ -1,0 +1,21 @@
+#include "firmware/FirmwareFileCheck.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+
+Status checkFirmwareFile(const QString &file)
+{
+    if (file == QLatin1String("-"))
+        return Failure{QStringLiteral("Invalid firmware file path: -")};
+    const QFileInfo info(file);
+    if (!info.exists())
+        return Failure{QStringLiteral("Firmware file not found: %1").arg(file)};
+    if (!info.isFile())
+        return Failure{QStringLiteral("Firmware file is not a regular file: %1").arg(file)};
+    if (info.size() == 0)
+        return Failure{QStringLiteral("Firmware file is empty: %1").arg(file)};
+    return Done{};
+}
+
+} // namespace corvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QString>
+
+namespace corvane {
+
+// dfu-util reads the image named "-" from standard input, reports a directory as an
+// allocation failure and downloads an empty file as an empty image. Such paths are
+// refused before any tool runs.
+Status checkFirmwareFile(const QString &file);
+
+} // namespace corvane

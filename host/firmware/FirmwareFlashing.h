@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bridge/Command.h"
+
+#include <QString>
+
+namespace corvane {
+
+// flash_firmware: waits for the DFU bootloader, then downloads the file with dfu-util,
+// forwarding every line the tool prints as a dfu-output event. One flash at a time.
+CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent);
+
+} // namespace corvane

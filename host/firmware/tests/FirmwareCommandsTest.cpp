@@ -1,0 +1,25 @@
+#include "firmware/FirmwareCommands.h"
+
+#include "QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+TEST(FirmwareCommands, RegistersBothCommandsWithOneTextFileArgument)
+{
+    const QList<CommandSpec> commands = firmwareCommands(QString());
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[0].name, QStringLiteral("validate_firmware"));
+    EXPECT_EQ(commands[1].name, QStringLiteral("flash_firmware"));
+    for (const CommandSpec &command : commands) {
+        ASSERT_EQ(command.args.size(), 1);
+        EXPECT_EQ(command.args[0].name, QStringLiteral("file"));
+        EXPECT_EQ(command.args[0].type, ArgType::Text);
+        EXPECT_TRUE(command.run);
+    }
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "serial/DeviceList.h"
+
+#include "serial/PortFilter.h"
+
+#include <QSerialPortInfo>
+
+namespace corvane {
+
+static PortCandidate candidateFrom(const QSerialPortInfo &info)
+{
+    return PortCandidate{
+        info.portName(),
+        info.systemLocation(),
+        info.hasVendorIdentifier(), // only USB ports report a vendor
+        info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),
+        info.hasProductIdentifier() ? info.productIdentifier() : quint16(0),
+    };
+}
+
+Result<QList<Device>> listTagDevices(const QStringList &extraPorts)
+{
+    const PortNaming naming = hostPortNaming();
+    QList<Device> devices;
+    // Qt's enumeration reports no failure of its own; an unreadable system gives no ports.
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        const PortCandidate candidate = candidateFrom(info);
+        if (isTagPort(candidate, naming))
+            devices.append(Device{kTagVendorId, candidate.productId, openingName(candidate, naming)});
+    }
+    for (const QString &port : extraPorts)
+        devices.append(Device{kTagVendorId, 0, port});
+    return devices;
+}
+
+} // namespace corvane

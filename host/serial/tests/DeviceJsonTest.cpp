@@ -1,0 +1,24 @@
+#include "serial/Device.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(DeviceJson, HoldsNumericIdsAndThePortNameInListOrder)
+{
+    const QList<Device> devices{{0xAEF0, 0x1234, QStringLiteral("COM5")}, {0xAEF0, 0, QStringLiteral("/dev/pts/4")}};
+    const QJsonArray array = toJson(devices);
+    ASSERT_EQ(array.size(), 2);
+
+    const QJsonObject first = array.at(0).toObject();
+    EXPECT_EQ(first.size(), 3);
+    EXPECT_TRUE(first.value(QStringLiteral("vid")).isDouble());
+    EXPECT_EQ(first.value(QStringLiteral("vid")).toInt(), 44784);
+    EXPECT_EQ(first.value(QStringLiteral("pid")).toInt(), 0x1234);
+    EXPECT_EQ(first.value(QStringLiteral("port")).toString(), QStringLiteral("COM5"));
+    EXPECT_EQ(array.at(1).toObject().value(QStringLiteral("port")).toString(), QStringLiteral("/dev/pts/4"));
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,54 @@
+#include "shell/AssetSchemeHandler.h"
+
+#include "shell/AppScheme.h"
+#include "shell/AssetPaths.h"
+#include "shell/ContentSecurityPolicy.h"
+#include "shell/ShellLog.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QWebEngineUrlRequestJob>
+
+namespace corvane {
+
+AssetSchemeHandler::AssetSchemeHandler(QString resourceRoot, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_root(std::move(resourceRoot))
+{
+}
+
+void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    if (url.host() != QLatin1String(kAppHost)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+
+    // Embedded resources are in memory: reading them here does not wait on the disk.
+    const QString asset = resolveAssetPath(url.path(), [this](const QString &path) {
+        const QFileInfo info(m_root + path);
+        return info.exists() && info.isFile();
+    });
+    QFile file(m_root + asset);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcShell) << "embedded page missing:" << asset;
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QByteArray content = file.readAll();
+    const QByteArray mimeType = mimeTypeForAsset(asset);
+    if (mimeType.startsWith("text/html"))
+        content = withContentSecurityPolicy(content);
+
+    auto *body = new QBuffer(job);
+    body->setData(content);
+    body->open(QIODevice::ReadOnly);
+    job->reply(mimeType, body);
+}
+
+} // namespace corvane

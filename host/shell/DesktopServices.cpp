@@ -1,0 +1,66 @@
+#include "shell/DesktopServices.h"
+
+#include "bridge/JsonText.h"
+#include "shell/FileDialogFilters.h"
+#include "shell/NavigationPolicy.h"
+#include "shell/ShellLog.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace corvane {
+
+DesktopServices::DesktopServices(QWidget *dialogParent, QObject *parent) : QObject(parent), m_dialogParent(dialogParent) {}
+
+void DesktopServices::openFileDialog(const QString &requestId, const QString &options)
+{
+    const Result<QJsonValue> parsed = parseJsonText(options);
+    if (!parsed || !parsed.value().isObject()) {
+        Q_EMIT answered(requestId, false, jsonText(QStringLiteral("file dialog options must be an object")));
+        return;
+    }
+    const QJsonObject settings = parsed.value().toObject();
+    const Result<QStringList> nameFilters = fileDialogNameFilters(settings.value("filters"));
+    if (!nameFilters) {
+        Q_EMIT answered(requestId, false, jsonText(nameFilters.error()));
+        return;
+    }
+    const QString title = settings.value("title").toString(QStringLiteral("Open File"));
+
+    auto *dialog = new QFileDialog(m_dialogParent, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!nameFilters.value().isEmpty())
+        dialog->setNameFilters(nameFilters.value());
+    connect(dialog, &QFileDialog::finished, this, [this, dialog, requestId](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            Q_EMIT answered(requestId, true, jsonText(chosen.first()));
+        else
+            Q_EMIT answered(requestId, true, jsonText(QJsonValue::Null));
+    });
+    dialog->open(); // window-modal and non-blocking: the event loop keeps running
+}
+
+void DesktopServices::openLink(const QString &requestId, const QString &urlJson)
+{
+    const Result<QJsonValue> parsed = parseJsonText(urlJson);
+    const QString url = parsed ? parsed.value().toString() : QString();
+    const QUrl link(url, QUrl::StrictMode);
+    if (!isExternalLink(link)) {
+        Q_EMIT answered(requestId, false,
+                        jsonText(QStringLiteral("cannot open link %1: only mailto:, tel:, http: and https: links are allowed").arg(url)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(link)) {
+        Q_EMIT answered(requestId, false, jsonText(QStringLiteral("failed to open link %1").arg(url)));
+        return;
+    }
+    qCInfo(lcShell).noquote() << "opened link" << link.toDisplayString();
+    Q_EMIT answered(requestId, true, jsonText(QJsonValue::Null));
+}
+
+} // namespace corvane

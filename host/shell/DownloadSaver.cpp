@@ -1,0 +1,60 @@
+#include "shell/DownloadSaver.h"
+
+#include "shell/ShellLog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace corvane {
+
+DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) : QObject(profile), m_dialogParent(dialogParent)
+{
+    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::save);
+}
+
+void DownloadSaver::save(QWebEngineDownloadRequest *download)
+{
+    const QString proposed =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(download->downloadFileName());
+    QFileDialog dialog(m_dialogParent, QStringLiteral("Save File"), proposed);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The engine wants the answer before this handler returns, so this one dialog runs modally;
+    // the event loop keeps running inside it, so commands and events are still served.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo target(dialog.selectedFiles().first());
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] { report(download); });
+    download->accept();
+}
+
+void DownloadSaver::report(QWebEngineDownloadRequest *download)
+{
+    if (!download->isFinished())
+        return;
+    const QString path = QDir::toNativeSeparators(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    auto *message = new QMessageBox(m_dialogParent);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->setWindowTitle(QStringLiteral("Download"));
+    if (download->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+        qCInfo(lcShell).noquote() << "saved download" << path;
+        message->setIcon(QMessageBox::Information);
+        message->setText(QStringLiteral("Saved %1").arg(path));
+    } else {
+        qCWarning(lcShell).noquote() << "download failed:" << path << download->interruptReasonString();
+        message->setIcon(QMessageBox::Warning);
+        message->setText(QStringLiteral("Could not save %1: %2").arg(path, download->interruptReasonString()));
+    }
+    message->open(); // non-blocking
+}
+
+} // namespace corvane

@@ -1,0 +1,80 @@
+#include "shell/Shell.h"
+
+#include "bridge/Bridge.h"
+#include "shell/AppScheme.h"
+#include "shell/AssetSchemeHandler.h"
+#include "shell/DesktopServices.h"
+#include "shell/DownloadSaver.h"
+#include "shell/FileCommands.h"
+#include "shell/MainWindowSizing.h"
+#include "shell/ScriptApi.h"
+#include "shell/ShellLog.h"
+#include "shell/ShellWindows.h"
+#include "shell/SplashscreenCommand.h"
+
+#include <QFileInfo>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace corvane {
+
+Shell::Shell(ShellSettings settings, CommandRegistry commands)
+    : m_settings(std::move(settings)), m_commands(std::move(commands))
+{
+}
+
+Shell::~Shell()
+{
+    // The page goes first, so nothing calls into the bridges while they wait for their running commands.
+    m_windows.reset();
+}
+
+Status Shell::start()
+{
+    if (!QFileInfo::exists(m_settings.assetRoot + QStringLiteral("/index.html")))
+        return Failure{QStringLiteral("the embedded pages are missing (%1/index.html)").arg(m_settings.assetRoot)};
+    Result<QWebEngineScript> script = scriptApi();
+    if (!script)
+        return Failure{script.error()};
+
+    // Off the record: the web view keeps its cache and storage in memory, so the app writes no files of its own.
+    m_profile = std::make_unique<QWebEngineProfile>();
+    m_assets = std::make_unique<AssetSchemeHandler>(m_settings.assetRoot);
+    m_profile->installUrlSchemeHandler(kAppScheme, m_assets.get());
+
+    m_windows = std::make_unique<ShellWindows>(m_profile.get(), m_settings.options.devServer);
+    if (Status added = m_commands.add(closeSplashscreenCommand(m_windows.get())); !added)
+        return added;
+
+    CommandRegistry files;
+    if (Status added = files.add(fileCommands(m_settings.dataFolder)); !added)
+        return added;
+    m_commandBridge = std::make_unique<Bridge>(m_commands);
+    m_fileBridge = std::make_unique<Bridge>(std::move(files));
+    m_desktop = std::make_unique<DesktopServices>(m_windows->main());
+    new DownloadSaver(m_profile.get(), m_windows->main()); // owned by the profile
+
+    m_channel = std::make_unique<QWebChannel>();
+    m_channel->registerObject(kCommandsObject, m_commandBridge.get());
+    m_channel->registerObject(kFilesObject, m_fileBridge.get());
+    m_channel->registerObject(kDesktopObject, m_desktop.get());
+
+    QWebEnginePage *mainPage = m_windows->main()->page();
+    mainPage->setWebChannel(m_channel.get(), QWebEngineScript::MainWorld);
+    mainPage->scripts().insert(script.value());
+
+    const QUrl devServer = m_settings.options.devServer;
+    const QUrl mainUrl = devServer.isEmpty() ? appUrl(QStringLiteral("/")) : devServer;
+    qCInfo(lcShell).noquote() << "main page" << mainUrl.toDisplayString();
+    m_windows->splashscreen()->load(appUrl(QStringLiteral("/splash.html")));
+    m_windows->splashscreen()->show();
+    m_windows->main()->load(mainUrl);
+
+    sizeMainWindowToMonitor(m_windows->main());
+    return Done{};
+}
+
+} // namespace corvane

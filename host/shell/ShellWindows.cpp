@@ -1,0 +1,68 @@
+#include "shell/ShellWindows.h"
+
+#include "bridge/WindowThreadPost.h"
+#include "shell/GuardedPage.h"
+#include "shell/ShellLog.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QWebEngineView>
+
+namespace corvane {
+
+namespace {
+
+const QSize kMainSize(1200, 1000);
+const QSize kSplashSize(400, 200);
+
+QWebEngineView *guardedView(QWebEngineProfile *profile, const QUrl &devServer)
+{
+    auto *view = new QWebEngineView;
+    view->setPage(new GuardedPage(profile, devServer, view));
+    view->setWindowIcon(QIcon(QStringLiteral(":/corvane/window-icon.png")));
+    // The page's own context menu offers "Back", "Reload" and "View source": none belongs in this app.
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    return view;
+}
+
+} // namespace
+
+ShellWindows::ShellWindows(QWebEngineProfile *profile, const QUrl &devServer)
+    : m_post(std::make_shared<WindowThreadPost>(this))
+{
+    m_main.reset(guardedView(profile, devServer));
+    m_main->setWindowTitle(QStringLiteral("Corvane - Velmora Edu."));
+    m_main->resize(kMainSize);
+
+    m_splashscreen = guardedView(profile, devServer);
+    m_splashscreen->setWindowFlag(Qt::FramelessWindowHint);
+    m_splashscreen->setAttribute(Qt::WA_DeleteOnClose);
+    m_splashscreen->resize(kSplashSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), kSplashSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        m_splashscreen->move(frame.topLeft());
+    }
+}
+
+ShellWindows::~ShellWindows()
+{
+    m_post->detach();
+    delete m_splashscreen.data();
+}
+
+void ShellWindows::closeSplashscreenAndShowMain()
+{
+    if (m_splashscreen) {
+        // Closing the splash while main is still hidden must not count as closing the last window.
+        m_splashscreen->setAttribute(Qt::WA_QuitOnClose, false);
+        m_splashscreen->close(); // deletes it (WA_DeleteOnClose)
+        qCDebug(lcShell) << "splash window closed";
+    }
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+} // namespace corvane

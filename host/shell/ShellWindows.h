@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWebEngineView>
+
+#include <memory>
+
+class QWebEngineProfile;
+
+class QUrl;
+
+namespace corvane {
+
+class WindowThreadPost;
+
+// The two windows of the app: `splashscreen` (400 x 200, frameless, centred, shown at once) and
+// `main` ("Corvane - Velmora Edu.", 1200 x 1000, created hidden). Both views use guarded pages.
+class ShellWindows : public QObject {
+    Q_OBJECT
+
+public:
+    ShellWindows(QWebEngineProfile *profile, const QUrl &devServer);
+    ~ShellWindows() override;
+
+    QWebEngineView *main() const { return m_main.get(); }
+    QWebEngineView *splashscreen() const { return m_splashscreen.data(); }
+
+    // Closes the splash window if it still exists, then shows the main window. Window thread only.
+    void closeSplashscreenAndShowMain();
+
+    // For pool threads: hands window work to this object's thread, and refuses once it is gone.
+    std::shared_ptr<WindowThreadPost> post() const { return m_post; }
+
+private:
+    std::shared_ptr<WindowThreadPost> m_post;
+    std::unique_ptr<QWebEngineView> m_main;
+    QPointer<QWebEngineView> m_splashscreen;
+};
+
+} // namespace corvane

@@ -1,0 +1,400 @@
+// The shell as the page sees it: real windows, a real web engine, the script API over the web channel.
+#include "shell/Shell.h"
+
+#include "bridge/JsonText.h"
+#include "shell/AppScheme.h"
+#include "shell/ShellWindows.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvane {
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+// Commands the test page calls.
+CommandRegistry testCommands()
+{
+    CommandRegistry commands;
+    EXPECT_TRUE(commands.add({
+        CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) { return CommandOutcome::success(call.text("text")); }},
+        CommandSpec{"fail", {}, [](const CommandCall &) { return CommandOutcome::failed("Failed to start dfu-util: No such file"); }},
+        CommandSpec{"emit_events", {{"count", ArgType::UnsignedInteger}}, [](const CommandCall &call) {
+            for (quint64 i = 0; i < call.unsignedInteger("count"); ++i) {
+                if (auto error = call.emit("progress", QStringLiteral("line %1\n").arg(i)))
+                    return CommandOutcome::failed(*error);
+            }
+            return CommandOutcome::success();
+        }},
+    }));
+    return commands;
+}
+
+// Receives links handed to the system, instead of a browser.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        m_dataFolder = QDir(m_temp.path()).filePath("Brenwick");
+        m_shell = std::make_unique<Shell>(ShellSettings{HostOptions{}, ":/testui", m_dataFolder}, testCommands());
+        const Status started = m_shell->start();
+        ASSERT_TRUE(started.ok()) << started.error().toStdString();
+        QSignalSpy mainLoaded(main()->page(), &QWebEnginePage::loadFinished);
+        QSignalSpy splashLoaded(splash()->page(), &QWebEnginePage::loadFinished);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mainLoaded.isEmpty() && !splashLoaded.isEmpty(); }, kTimeoutMs));
+        ASSERT_TRUE(mainLoaded.first().first().toBool());
+        ASSERT_TRUE(splashLoaded.first().first().toBool());
+    }
+
+    void TearDown() override { m_shell.reset(); }
+
+    QWebEngineView *main() const { return m_shell->windows()->main(); }
+    QWebEngineView *splash() const { return m_shell->windows()->splashscreen(); }
+
+    QVariant evaluate(const QString &script)
+    {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        main()->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
+        if (!QTest::qWaitFor([&] { return result->has_value(); }, kTimeoutMs))
+            return {};
+        return result->value();
+    }
+
+    // Starts `call` (a promise expression) in the page and waits for what it settles with.
+    QJsonObject settled(const QString &name, const QString &call)
+    {
+        evaluate(QStringLiteral("record('%1', %2); true").arg(name, call));
+        return awaitResult(name);
+    }
+
+    QJsonObject awaitResult(const QString &name)
+    {
+        QString text;
+        const bool settledInTime = QTest::qWaitFor([&] {
+            text = evaluate(QStringLiteral("JSON.stringify(window.results['%1'] ?? null)").arg(name)).toString();
+            return text != "null" && !text.isEmpty();
+        }, kTimeoutMs);
+        if (!settledInTime)
+            return QJsonObject{{"timedOut", name}};
+        const Result<QJsonValue> parsed = parseJsonText(text);
+        return parsed ? parsed.value().toObject() : QJsonObject{};
+    }
+
+    QTemporaryDir m_temp;
+    QString m_dataFolder;
+    std::unique_ptr<Shell> m_shell;
+};
+
+TEST_F(ShellTest, StartsWithTheSplashShownAndTheMainWindowHiddenBehindIt)
+{
+    ASSERT_NE(splash(), nullptr);
+    EXPECT_TRUE(splash()->isVisible());
+    EXPECT_EQ(splash()->size(), QSize(400, 200));
+    EXPECT_TRUE(splash()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(splash()->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(splash()->url(), appUrl("/splash.html"));
+
+    EXPECT_FALSE(main()->isVisible());
+    EXPECT_EQ(main()->windowTitle(), "Corvane - Velmora Edu.");
+    EXPECT_FALSE(main()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(main()->url(), appUrl("/"));
+    // The setup step on the 1366 x 768 test screen: 60 % x 90 % of it, 819.6 x 691.2 rounded.
+    EXPECT_EQ(main()->size(), QSize(820, 691));
+    EXPECT_TRUE(main()->windowIcon().availableSizes().contains(QSize(16, 16)));
+}
+
+TEST_F(ShellTest, CloseSplashscreenSwapsTheWindowsAndCanBeCalledAgain)
+{
+    EXPECT_EQ(settled("first", "corvane.invoke('close_splashscreen')"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+    EXPECT_EQ(splash(), nullptr) << "the splash window is closed and deleted";
+    EXPECT_TRUE(main()->isVisible());
+
+    EXPECT_EQ(settled("second", "corvane.invoke('close_splashscreen', {})"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_FALSE(QApplication::closingDown());
+}
+
+TEST_F(ShellTest, ScriptApiExistsBeforePageScriptsAndQueuesEarlyCalls)
+{
+    EXPECT_EQ(awaitResult("early"), (QJsonObject{{"ok", true}, {"value", "sent before the channel was ready"}}));
+    EXPECT_EQ(evaluate("Object.keys(window.corvane).sort().join(',')").toString(), "fs,invoke,listen,openFileDialog,openLink");
+    EXPECT_EQ(evaluate("typeof QWebChannel").toString(), "undefined") << "the channel library stays out of the page's globals";
+    EXPECT_EQ(evaluate("(() => { try { window.corvane = null; } catch (e) {} return typeof window.corvane; })()").toString(), "object");
+}
+
+TEST_F(ShellTest, InvokeRejectsWithTheFailureTextItself)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"corvane.invoke('fail')", "Failed to start dfu-util: No such file"},
+        {"corvane.invoke('write_data', {port: 'COM5', timeout: 100, data: ''})", "command write_data not found"},
+        {"corvane.invoke('Echo', {text: 'x'})", "command Echo not found"},
+        {"corvane.invoke('echo')", "missing argument text of command echo"},
+        {"corvane.invoke('echo', {text: 5})", "invalid argument text of command echo: expected a text, found 5"},
+        {"corvane.invoke('emit_events', {count: -1})",
+         "invalid argument count of command emit_events: expected a whole number from 0 to 18446744073709551615, found -1"},
+    };
+    int index = 0;
+    for (const auto &[call, error] : cases) {
+        const QJsonObject result = settled(QStringLiteral("case%1").arg(index++), call);
+        EXPECT_EQ(result, (QJsonObject{{"ok", false}, {"error", error}, {"type", "string"}})) << call.toStdString();
+    }
+}
+
+TEST_F(ShellTest, ListenDeliversEventsInOrderUntilUnlistened)
+{
+    evaluate(R"(
+        window.seenA = []; window.seenB = [];
+        window.unlistenA = corvane.listen('progress', (line) => seenA.push(line));
+        corvane.listen('progress', (line) => seenB.push(line));
+        corvane.listen('other', () => seenB.push('wrong event'));
+        true)");
+    ASSERT_TRUE(settled("run1", "corvane.invoke('emit_events', {count: 3})").value("ok").toBool());
+    EXPECT_EQ(evaluate("JSON.stringify(seenA)").toString(), R"(["line 0\n","line 1\n","line 2\n"])");
+
+    evaluate("unlistenA(); unlistenA(); true");
+    ASSERT_TRUE(settled("run2", "corvane.invoke('emit_events', {count: 2})").value("ok").toBool());
+    EXPECT_EQ(evaluate("seenA.length").toInt(), 3);
+    EXPECT_EQ(evaluate("JSON.stringify(seenB)").toString(), R"(["line 0\n","line 1\n","line 2\n","line 0\n","line 1\n"])");
+}
+
+TEST_F(ShellTest, ServesTheEmbeddedPagesUnderTheContentSecurityPolicy)
+{
+    EXPECT_EQ(evaluate("typeof window.inlineRan").toString(), "undefined") << "an inline script ran";
+    EXPECT_EQ(evaluate("typeof window.record").toString(), "function") << "our own script must still run";
+    EXPECT_TRUE(evaluate("window.moduleRan === true").toBool()) << "module scripts run only when served as JavaScript";
+    EXPECT_EQ(evaluate("document.head.firstElementChild.getAttribute('http-equiv')").toString(), "Content-Security-Policy");
+
+    const auto openAndWaitForTitle = [this](const QString &path, const QString &title) {
+        evaluate(QStringLiteral("location.href = '%1'; true").arg(path));
+        return QTest::qWaitFor([&] { return evaluate("document.title").toString() == title; }, kTimeoutMs);
+    };
+    // A page asked for without its extension.
+    ASSERT_TRUE(openAndWaitForTitle("/velmora", "velmora"));
+    EXPECT_EQ(main()->url(), appUrl("/velmora"));
+    EXPECT_EQ(evaluate("document.contentType").toString(), "text/html");
+    EXPECT_EQ(evaluate("document.head.firstElementChild.getAttribute('http-equiv')").toString(), "Content-Security-Policy");
+    evaluate("window.results = {}; window.record = (name, promise) => promise.then((value) => (results[name] = {ok: true, value})); true");
+    EXPECT_EQ(settled("afterNavigation", "corvane.invoke('echo', {text: 'still connected'})"),
+              (QJsonObject{{"ok", true}, {"value", "still connected"}}))
+        << "a new document gets the script API and the channel again";
+    // A client route gets the app page.
+    ASSERT_TRUE(openAndWaitForTitle("/manage/data/LOG_0001.TXT", "Shell test page"));
+    EXPECT_EQ(main()->url(), appUrl("/manage/data/LOG_0001.TXT"));
+}
+
+// Collects the shell's log lines, to know when a refused navigation has been decided.
+QStringList shellLog;
+QtMessageHandler previousHandler = nullptr;
+void collectShellLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArray(context.category) == "corvane.shell")
+        shellLog << message;
+    previousHandler(type, context, message);
+}
+
+TEST_F(ShellTest, NavigationNeverLeavesTheApp)
+{
+    shellLog.clear();
+    previousHandler = qInstallMessageHandler(collectShellLog);
+    QSignalSpy urlChanges(main()->page(), &QWebEnginePage::urlChanged);
+
+    evaluate("document.getElementById('external').click(); true");
+    EXPECT_TRUE(QTest::qWaitFor([] { return shellLog.join('\n').contains("refused navigation to https://example.com/"); }, kTimeoutMs));
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    evaluate("window.open('corvane://app/velmora'); true");
+    EXPECT_TRUE(QTest::qWaitFor([] { return shellLog.join('\n').contains("refused to open a new window"); }, kTimeoutMs));
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_EQ(main()->url(), appUrl("/"));
+
+    // Navigation inside the app is allowed.
+    evaluate("document.getElementById('velmora').click(); true");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return main()->url() == appUrl("/velmora"); }, kTimeoutMs));
+    for (const QList<QVariant> &change : urlChanges)
+        EXPECT_EQ(change.at(0).toUrl().scheme(), "corvane");
+    qInstallMessageHandler(previousHandler);
+}
+
+TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
+{
+    const QString firmware = QDir(m_temp.path()).filePath("tag.bin");
+    QFile file(firmware);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const auto openDialog = [this](const QString &name) -> QFileDialog * {
+        evaluate(QStringLiteral("record('%1', corvane.openFileDialog({title: 'Select firmware', "
+                                "filters: [{name: 'Firmware Files', extensions: ['bin']}]})); true").arg(name));
+        QFileDialog *dialog = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                    dialog = candidate;
+            return dialog != nullptr;
+        }, kTimeoutMs);
+        return shown ? dialog : nullptr;
+    };
+
+    QFileDialog *dialog = openDialog("chosen");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Select firmware");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Firmware Files (*.bin)"});
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(dialog->isModal()) << "window-modal through open(), not a blocking exec()";
+    // As a user would: type the path into the file name field and press Enter.
+    auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    fileName->setText(firmware);
+    QTest::keyClick(fileName, Qt::Key_Return);
+    EXPECT_EQ(awaitResult("chosen"), (QJsonObject{{"ok", true}, {"value", firmware}}));
+
+    dialog = openDialog("cancelled");
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+}
+
+TEST_F(ShellTest, FileOperationsWorkInsideTheDataFolderOnly)
+{
+    ASSERT_TRUE(settled("mkdir", "corvane.fs.createDir('', {recursive: true})").value("ok").toBool());
+    ASSERT_TRUE(settled("write", "corvane.fs.writeTextFile('notes.txt', 'hello')").value("ok").toBool());
+    EXPECT_EQ(settled("read", "corvane.fs.readTextFile('notes.txt')").value("value").toString(), "hello");
+    EXPECT_TRUE(settled("exists", "corvane.fs.exists('notes.txt')").value("value").toBool());
+    QFile written(QDir(m_dataFolder).filePath("notes.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "hello");
+
+    EXPECT_EQ(settled("escape", "corvane.fs.writeTextFile('../planted.txt', 'x')"),
+              (QJsonObject{{"ok", false}, {"error", "path ../planted.txt is outside the application data folder"}, {"type", "string"}}));
+    EXPECT_FALSE(QFile::exists(QDir(m_temp.path()).filePath("planted.txt")));
+}
+
+TEST_F(ShellTest, OpenLinkHandsOnlyMailTelephoneAndWebLinksToTheSystem)
+{
+    LinkCatcher catcher;
+    for (const char *scheme : {"https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+
+    EXPECT_TRUE(settled("web", "corvane.openLink('https://example.com/help')").value("ok").toBool());
+    EXPECT_TRUE(settled("mail", "corvane.openLink('mailto:support@example.com')").value("ok").toBool());
+    EXPECT_EQ(settled("file", "corvane.openLink('file:///etc/passwd')").value("error").toString(),
+              "cannot open link file:///etc/passwd: only mailto:, tel:, http: and https: links are allowed");
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://example.com/help"), QUrl("mailto:support@example.com")}));
+
+    for (const char *scheme : {"https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
+{
+    const QString target = QDir(m_temp.path()).filePath("exported.csv");
+    // The save dialog runs modally inside the engine's download signal: answer it from a timer.
+    QString proposedName;
+    bool cancelNext = false;
+    QTimer answerer;
+    answerer.setInterval(50);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible() || dialog->acceptMode() != QFileDialog::AcceptSave)
+                continue;
+            auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
+            proposedName = fileName->text();
+            if (cancelNext) {
+                dialog->reject();
+                return;
+            }
+            fileName->setText(target);
+            QTest::keyClick(fileName, Qt::Key_Return);
+        }
+    });
+    answerer.start();
+    const QString download = QStringLiteral(
+        "(() => { const link = document.createElement('a');"
+        " link.href = URL.createObjectURL(new Blob(['time,pressure\\n1,1013\\n'], {type: 'application/octet-stream'}));"
+        " link.download = '%1'; document.body.append(link); link.click(); return true; })()");
+
+    evaluate(download.arg("LOG_0001.TXT.csv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target) && QFileInfo(target).size() > 0; }, kTimeoutMs));
+    EXPECT_EQ(proposedName, "LOG_0001.TXT.csv");
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "time,pressure\n1,1013\n");
+    QMessageBox *report = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                report = box;
+        return report != nullptr;
+    }, kTimeoutMs));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), "Saved " + QDir::toNativeSeparators(target));
+    report->close();
+
+    cancelNext = true;
+    proposedName.clear();
+    evaluate(download.arg("LOG_0002.TXT.csv"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return proposedName == "LOG_0002.TXT.csv"; }, kTimeoutMs));
+    EXPECT_FALSE(QFile::exists(QDir(m_temp.path()).filePath("LOG_0002.TXT.csv")));
+    EXPECT_EQ(QDir(m_temp.path()).entryList({"*.csv"}), QStringList{"exported.csv"});
+}
+
+TEST(ShellStart, FailsClearlyWithoutTheEmbeddedPages)
+{
+    Shell shell(ShellSettings{HostOptions{}, ":/no-such-pages", QDir::tempPath()}, CommandRegistry{});
+    const Status started = shell.start();
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error(), "the embedded pages are missing (:/no-such-pages/index.html)");
+}
+
+} // namespace
+} // namespace corvane
+
+int main(int argc, char **argv)
+{
+    // An offscreen screen of a known size: 1366 x 768 at scale 1, a small laptop.
+    QTemporaryDir configFolder;
+    const QString screenConfig = configFolder.filePath("screen.json");
+    QFile config(screenConfig);
+    if (!config.open(QIODevice::WriteOnly))
+        return 2;
+    config.write(R"({"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(screenConfig));
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // tests run as root in CI
+    corvane::registerAppScheme();
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "ShellTest.moc"

@@ -1,0 +1,227 @@
+#include "Server.h"
+
+#include "Control.h"
+#include "StopSignals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tagsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// After the last byte of a cut reply, give the reader up to this long to take it
+// before the terminal closes: closing a terminal throws away what is still unread.
+constexpr auto hangupFirstCheck = 10ms;
+constexpr auto hangupRecheck = 5ms;
+constexpr auto hangupPatience = 1000ms;
+
+void note(const std::string &text)
+{
+    std::fprintf(stderr, "tagsim: %s\n", text.c_str());
+}
+
+void answer(const std::string &line)
+{
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+Server::Server(Pty &pty, Tag &tag, Faults faults, ServerSettings settings, Transcript transcript)
+    : m_pty(pty), m_tag(tag), m_faults(faults), m_settings(settings), m_transcript(std::move(transcript))
+{
+}
+
+int Server::run()
+{
+    blockStopSignals();
+    sigset_t stopping = stopSignals();
+    int signals = ::signalfd(-1, &stopping, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signals < 0) {
+        note(std::string("signalfd: ") + std::strerror(errno));
+        return 1;
+    }
+    struct CloseOnReturn {
+        int fd;
+        ~CloseOnReturn() { ::close(fd); }
+    } signalsGuard{signals};
+    std::signal(SIGPIPE, SIG_IGN); // a closed stdout must not kill the tag
+
+    while (true) {
+        Clock::time_point now = Clock::now();
+        if (m_dfuReturnAt && (now >= *m_dfuReturnAt || !m_tag.inBootloader())) {
+            if (m_tag.inBootloader())
+                note("back from the bootloader");
+            m_tag.leaveBootloader();
+            m_dfuReturnAt.reset();
+        }
+        if (hangupDue(now)) {
+            m_pty.close();
+            note("closed the terminal after " + std::to_string(m_hangupBytes) + " reply bytes (hangup fault)");
+            return 0;
+        }
+
+        auto due = m_output.dueIn(now);
+        pollfd fds[3] = {
+            {signals, POLLIN, 0},
+            {m_pty.master(), static_cast<short>(POLLIN | (due && due->count() == 0 ? POLLOUT : 0)), 0},
+            {STDIN_FILENO, POLLIN, 0},
+        };
+        nfds_t count = m_settings.stdinControl ? 3 : 2;
+        auto wait = nextTimer(now);
+        timespec timeout{};
+        if (wait) {
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+            timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        }
+        if (::ppoll(fds, count, wait ? &timeout : nullptr, nullptr) < 0) {
+            if (errno == EINTR)
+                continue;
+            note(std::string("poll: ") + std::strerror(errno));
+            return 1;
+        }
+        now = Clock::now();
+
+        if (fds[0].revents & POLLIN)
+            return 0;
+        if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP)) && !readControl())
+            return 0;
+        if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) {
+            if (auto read = readRequests(now); !read) {
+                note(read.error());
+                return 1;
+            }
+        }
+        if (auto left = m_output.dueIn(now); left && left->count() == 0) {
+            if (auto written = m_output.writeDue(m_pty.master(), now); !written) {
+                note(written.error());
+                return 1;
+            }
+        }
+    }
+}
+
+std::optional<Server::Clock::duration> Server::nextTimer(Clock::time_point now) const
+{
+    std::optional<Clock::duration> wait;
+    auto consider = [&](Clock::duration d) {
+        if (d < Clock::duration::zero())
+            d = Clock::duration::zero();
+        if (!wait || d < *wait)
+            wait = d;
+    };
+    // A due write waits on POLLOUT instead of a timer.
+    if (auto due = m_output.dueIn(now); due && due->count() > 0)
+        consider(*due);
+    if (m_dfuReturnAt)
+        consider(*m_dfuReturnAt - now);
+    if (m_hangupArmed && m_output.empty())
+        consider(m_hangupCheckAt ? *m_hangupCheckAt - now : Clock::duration::zero());
+    return wait;
+}
+
+Status Server::readRequests(Clock::time_point now)
+{
+    std::uint8_t buffer[4096];
+    while (true) {
+        ssize_t got = ::read(m_pty.master(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                return Done{};
+            return Error{std::string("read from the terminal failed: ") + std::strerror(errno)};
+        }
+        if (got == 0)
+            return Done{};
+        FrameReader::Batch batch = m_frames.feed(buffer, static_cast<std::size_t>(got), now);
+        if (batch.skippedBytes > 0)
+            note("skipped " + std::to_string(batch.skippedBytes) + " bytes that were not a request frame");
+        for (const RequestFrame &frame : batch.frames)
+            onRequest(frame, now);
+    }
+}
+
+void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
+{
+    if (auto recorded = m_transcript.record(frame.wireBytes()); !recorded && !m_transcriptFailed) {
+        note(recorded.error());
+        m_transcriptFailed = true; // said once; the tag itself keeps answering
+    }
+    if (m_tag.inBootloader() || m_faults.silent)
+        return;
+
+    std::vector<Bytes> packets = encodeReply(m_tag.handle(frame), m_faults.ackByte);
+    if (m_faults.truncateAfter)
+        packets = firstBytes(std::move(packets), *m_faults.truncateAfter);
+    if (m_faults.hangupAfter) {
+        packets = firstBytes(std::move(packets), *m_faults.hangupAfter);
+        m_hangupArmed = true;
+        m_hangupBytes = *m_faults.hangupAfter;
+    }
+    // Requests are answered in turn, as on the tag: a reply goes out after any still being sent.
+    m_output.push(std::move(packets), std::chrono::milliseconds(m_faults.gapMs.value_or(m_settings.packetGapMs)), now);
+
+    if (m_tag.inBootloader()) {
+        note("entered the bootloader");
+        if (m_settings.dfuReturnsMs > 0)
+            m_dfuReturnAt = now + std::chrono::milliseconds(m_settings.dfuReturnsMs);
+    }
+}
+
+bool Server::readControl()
+{
+    char buffer[1024];
+    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0)
+        return errno == EAGAIN || errno == EINTR;
+    if (got == 0)
+        return false;
+    m_controlLine.append(buffer, static_cast<std::size_t>(got));
+    ControlContext context{m_tag, m_faults, [this] { discardPending(); }};
+    std::size_t start = 0;
+    for (std::size_t end; (end = m_controlLine.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = m_controlLine.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        Status done = runControl(line, context);
+        answer(done ? "ok" : "error " + done.error());
+    }
+    m_controlLine.erase(0, start);
+    return true;
+}
+
+void Server::discardPending()
+{
+    m_output.clear();
+    ::tcflush(m_pty.device(), TCIFLUSH);
+}
+
+// The hang-up fault closes the terminal once its bytes are out and the reader has taken them.
+bool Server::hangupDue(Clock::time_point now)
+{
+    if (!m_hangupArmed || !m_output.empty())
+        return false;
+    if (!m_hangupCheckAt) {
+        m_hangupCheckAt = now + hangupFirstCheck;
+        m_hangupDeadline = now + hangupPatience;
+        return false;
+    }
+    if (now < *m_hangupCheckAt)
+        return false;
+    int unread = 0;
+    if (::ioctl(m_pty.device(), TIOCINQ, &unread) != 0 || unread == 0 || now >= m_hangupDeadline)
+        return true;
+    m_hangupCheckAt = now + hangupRecheck;
+    return false;
+}
+
+} // namespace tagsim

@@ -1,0 +1,105 @@
+import { invoke } from '../workspace/backend';
+import type { ApiDocument, FieldSet, Method, Operation } from './apiDocument';
+import { apiSchemas, type ApiSchemaKey } from './apiSchemas';
+import type { CallParams, CallResult } from './callResult';
+import { choosePort } from './choosePort';
+import { decodeReply } from './decodeReply';
+import { encodeRequest } from './encodeRequest';
+import { getPayloadLength } from './fieldWidth';
+import { convertHexArrayToHexString, numberToHexArray, splitToHexArray, stringToHexArray } from './hexPairs';
+import { requestFields } from './operationFields';
+import { validateParams } from './validateParams';
+
+const DEFAULT_TIMEOUT_MS = 100;
+
+// The one way to talk to a device: validates a call against the command table,
+// sends its frame through the host's write_data and reads the reply. Holds no
+// state besides its table; calls stand alone and may overlap.
+export class ApiClient {
+  readonly apiSchema: ApiDocument;
+
+  constructor(key: ApiSchemaKey) {
+    if (!Object.prototype.hasOwnProperty.call(apiSchemas, key)) throw new Error(`Unknown command table: ${key}`);
+    this.apiSchema = apiSchemas[key];
+  }
+
+  // Device and host trouble come back as a failed CallResult; arguments that
+  // break the table, and an unknown path or method, reject with an Error.
+  call(
+    path: string,
+    method: Method,
+    params?: CallParams | null,
+    port: string = '',
+    timeout: number = DEFAULT_TIMEOUT_MS,
+  ): Promise<CallResult> {
+    return this.callApi(path, method, params, port, timeout);
+  }
+
+  async callApi(
+    path: string,
+    method: Method,
+    params: CallParams | null | undefined,
+    port: string,
+    timeout: number,
+  ): Promise<CallResult> {
+    const operation = this.findOperation(path, method);
+    const fields = requestFields(operation);
+    if (fields !== undefined) validateParams(fields, params);
+    // No await before here: sendAndParse picks the port in this same turn.
+    return this.sendAndParse(encodeRequest(operation, params), operation, port, timeout);
+  }
+
+  async sendAndParse(
+    frame: readonly string[],
+    operation: Operation,
+    port: string = '',
+    timeout: number = DEFAULT_TIMEOUT_MS,
+  ): Promise<CallResult> {
+    const target = choosePort(port);
+    let reply: unknown;
+    try {
+      reply = await invoke('write_data', { port: target, timeout, data: convertHexArrayToHexString(frame) });
+    } catch (error) {
+      return { success: false, message: hostErrorText(error) };
+    }
+    if (typeof reply !== 'string') return { success: false, message: null };
+    return decodeReply(reply, operation);
+  }
+
+  getPayloadLength(properties: FieldSet): number {
+    return getPayloadLength(properties);
+  }
+
+  numberToHexArray(value: number | bigint, width: number): string[] {
+    return numberToHexArray(value, width);
+  }
+
+  stringToHexArray(text: string): string[] {
+    return stringToHexArray(text);
+  }
+
+  splitToHexArray(text: string): string[] {
+    return splitToHexArray(text);
+  }
+
+  convertHexArrayToHexString(pairs: readonly string[]): string {
+    return convertHexArrayToHexString(pairs);
+  }
+
+  private findOperation(path: string, method: Method): Operation {
+    const paths = this.apiSchema.paths;
+    if (!Object.prototype.hasOwnProperty.call(paths, path)) {
+      throw new Error(`Unknown device command: no path ${path} in ${this.apiSchema.info.version}`);
+    }
+    const operation = Object.prototype.hasOwnProperty.call(paths[path], method) ? paths[path][method] : undefined;
+    if (operation === undefined) throw new Error(`Unknown device command: ${path} has no ${method} operation`);
+    return operation;
+  }
+}
+
+// The host rejects with its failure text; anything else is turned into text.
+function hostErrorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}

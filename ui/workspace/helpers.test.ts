@@ -1,0 +1,52 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useBackend, type Backend } from './backend';
+import { invoke, sleep } from './helpers';
+
+describe('sleep', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('completes after the given time, not before', async () => {
+    vi.useFakeTimers();
+    let done = false;
+    void sleep(500).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(499);
+    expect(done).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(done).toBe(true);
+  });
+});
+
+describe('invoke', () => {
+  afterEach(() => useBackend(undefined));
+
+  function scriptedBackend(run: (command: string, args: Record<string, unknown>) => Promise<unknown>): Backend {
+    return {
+      invoke: run as Backend['invoke'],
+      listen: () => () => {},
+      openFileDialog: async () => null,
+    };
+  }
+
+  it('passes the command and its arguments (an empty record by default) and answers its result', async () => {
+    const calls: unknown[] = [];
+    useBackend(scriptedBackend(async (command, args) => (calls.push([command, args]), 'ok')));
+    await expect(invoke('get_usb_devices')).resolves.toBe('ok');
+    await invoke('write_data', { port: 'COM3', timeout: 100, data: 'cd 08 00' });
+    expect(calls).toEqual([
+      ['get_usb_devices', {}],
+      ['write_data', { port: 'COM3', timeout: 100, data: 'cd 08 00' }],
+    ]);
+  });
+
+  it('rejects with the failure text of the command', async () => {
+    useBackend(scriptedBackend(() => Promise.reject('Failed to open port')));
+    await expect(invoke('write_data', {})).rejects.toBe('Failed to open port');
+  });
+
+  it('rejects, not throws, when there is no host bridge', async () => {
+    const pending = invoke('close_splashscreen');
+    await expect(pending).rejects.toThrow('The host bridge is not available');
+  });
+});
