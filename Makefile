@@ -35,6 +35,7 @@ test-e2e:
 
 bench: build
 	./bench/run
+	./bench/startup
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

@@ -34,6 +34,7 @@ describe('host start-up and command bridge', () => {
       reply.value.filter((device) => device.port === session.tag.path),
       [{ vid: 44784, pid: 0, port: session.tag.path }],
     );
+    assert.deepEqual(Object.keys(reply.value[0]), ['vid', 'pid', 'port']);
   });
 
   it("returns the tag's acknowledgement to a liveness check", async () => {

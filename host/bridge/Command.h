@@ -14,9 +14,15 @@ namespace corvane {
 struct CommandOutcome {
     QJsonValue value = QJsonValue::Null;
     std::optional<QString> failure;
+    // The result as JSON text, for results whose member order matters: QJsonObject sorts its keys.
+    std::optional<QString> orderedJson;
 
-    static CommandOutcome success(QJsonValue result = QJsonValue::Null) { return {std::move(result), std::nullopt}; }
-    static CommandOutcome failed(QString text) { return {QJsonValue::Null, std::move(text)}; }
+    static CommandOutcome success(QJsonValue result = QJsonValue::Null) { return {std::move(result), std::nullopt, std::nullopt}; }
+    static CommandOutcome success(QJsonValue result, QString orderedJson)
+    {
+        return {std::move(result), std::nullopt, std::move(orderedJson)};
+    }
+    static CommandOutcome failed(QString text) { return {QJsonValue::Null, std::move(text), std::nullopt}; }
     bool ok() const { return !failure.has_value(); }
 };
 

@@ -19,5 +19,7 @@ struct Device {
 
 QJsonObject toJson(const Device &device);
 QJsonArray toJson(const QList<Device> &devices);
+// The same list as JSON text with each device's members in the order vid, pid, port.
+QString toOrderedJsonText(const QList<Device> &devices);
 
 } // namespace corvane

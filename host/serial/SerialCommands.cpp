@@ -26,7 +26,7 @@ static CommandSpec getUsbDevices(const QStringList &extraPorts)
             const Result<QList<Device>> devices = listTagDevices(extraPorts);
             if (!devices)
                 return CommandOutcome::failed(devices.error());
-            return CommandOutcome::success(toJson(devices.value()));
+            return CommandOutcome::success(toJson(devices.value()), toOrderedJsonText(devices.value()));
         },
     };
 }

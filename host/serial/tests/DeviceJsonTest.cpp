@@ -20,5 +20,13 @@ TEST(DeviceJson, HoldsNumericIdsAndThePortNameInListOrder)
     EXPECT_EQ(array.at(1).toObject().value(QStringLiteral("port")).toString(), QStringLiteral("/dev/pts/4"));
 }
 
+TEST(DeviceJson, OrderedTextKeepsVidPidPortAndEscapesThePort)
+{
+    const QList<Device> devices{{0xAEF0, 7, QStringLiteral("/dev/odd \"name\"")}, {0xAEF0, 0, QStringLiteral("COM5")}};
+    EXPECT_EQ(toOrderedJsonText(devices),
+              QStringLiteral(R"([{"vid":44784,"pid":7,"port":"/dev/odd \"name\""},{"vid":44784,"pid":0,"port":"COM5"}])"));
+    EXPECT_EQ(toOrderedJsonText({}), QStringLiteral("[]"));
+}
+
 } // namespace
 } // namespace corvane
