@@ -8,8 +8,9 @@ void registerAppScheme()
 {
     QWebEngineUrlScheme scheme(kAppScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // Secure and local like a file the app ships; CORS-enabled because module scripts are fetched in CORS mode.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled);
+    // Secure, and CORS-enabled because module scripts are fetched in CORS mode. Not LocalScheme: the engine
+    // treats local origins like file: and then refuses history.pushState to any other path, which the router needs.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
