@@ -9,7 +9,7 @@ debian_packages=(
   libgtest-dev googletest
   dfu-util
   nodejs npm
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils fonts-dejavu-core
   python3 python3-serial
   chromium
 )

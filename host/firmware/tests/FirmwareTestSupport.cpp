@@ -111,12 +111,12 @@ WorkingFolder::~WorkingFolder()
 
 CommandOutcome runCommand(const QString &name, const QString &resourceDir, const QString &file, EventLog &events)
 {
-    for (const CommandSpec &spec : firmwareCommands(resourceDir)) {
-        if (spec.name != name)
+    for (const CommandSpec &commandSpec : firmwareCommands(resourceDir)) {
+        if (commandSpec.name != name)
             continue;
         const CommandCall call{QJsonObject{{QStringLiteral("file"), file}}, events.emitter()};
         std::promise<CommandOutcome> outcome;
-        QThreadPool::globalInstance()->start([&] { outcome.set_value(spec.run(call)); });
+        QThreadPool::globalInstance()->start([&] { outcome.set_value(commandSpec.run(call)); });
         return outcome.get_future().get();
     }
     throw std::runtime_error("no command " + name.toStdString());

@@ -21,9 +21,9 @@ protected:
 
     const CommandSpec &command(const QString &name)
     {
-        for (const CommandSpec &spec : commands)
-            if (spec.name == name)
-                return spec;
+        for (const CommandSpec &commandSpec : commands)
+            if (commandSpec.name == name)
+                return commandSpec;
         ADD_FAILURE() << "no command " << name.toStdString();
         return commands.front();
     }
@@ -32,10 +32,10 @@ protected:
     CommandOutcome run(const QString &name, const QJsonObject &args = {})
     {
         std::promise<CommandOutcome> outcome;
-        const CommandSpec &spec = command(name);
+        const CommandSpec &commandSpec = command(name);
         CommandCall call;
         call.args = args;
-        QThreadPool::globalInstance()->start([&] { outcome.set_value(spec.run(call)); });
+        QThreadPool::globalInstance()->start([&] { outcome.set_value(commandSpec.run(call)); });
         return outcome.get_future().get();
     }
 
