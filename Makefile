@@ -4,11 +4,17 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test build setup ui host demo test-host test-ui test-e2e bench clean
 
+# The web engine's sandbox cannot run for root (containers, CI machines): only then is it turned off, and said so.
+AS_ROOT := $(filter 0,$(shell id -u))
+APP_ENV := $(if $(AS_ROOT),QTWEBENGINE_DISABLE_SANDBOX=1)
+
 run: build
-	$(BUILD_DIR)/corvane
+	@$(if $(AS_ROOT),echo "Running as root: the web engine's sandbox is off for this run.")
+	$(APP_ENV) $(BUILD_DIR)/corvane
 
 demo: build
-	./scripts/demo
+	@$(if $(AS_ROOT),echo "Running as root: the web engine's sandbox is off for this run.")
+	$(APP_ENV) ./scripts/demo
 
 build: setup ui host
 

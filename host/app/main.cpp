@@ -2,6 +2,7 @@
 #include "AppLog.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
+#include "SandboxCheck.h"
 #include "StartupFailureGuard.h"
 
 #include "bridge/CommandRegistry.h"
@@ -12,6 +13,7 @@
 #include "shell/Shell.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <memory>
@@ -68,13 +70,19 @@ int main(int argc, char *argv[])
     }
     const HostOptions options = std::get<HostOptions>(choice);
 
-    if (const std::optional<QString> reason = missingDisplay()) {
-        printLine(stderr, *reason);
-        return 1;
+    for (const std::optional<QString> &reason : {missingDisplay(), sandboxRefusesUser()}) {
+        if (reason) {
+            printLine(stderr, *reason);
+            return 1;
+        }
     }
 
     // Before the application object and any web engine class, or the scheme is not known to the engine.
     registerAppScheme();
+
+    // The web engine prints its whole start-up configuration at info level; users need none of it.
+    // QT_LOGGING_RULES still wins for anyone who wants it back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     // The app writes no files of its own, not even Qt's shader cache.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct ProcessRun {
@@ -55,10 +57,26 @@ TEST(Executable, ExplainsInOneLineThatNoDisplayWasFound)
     EXPECT_TRUE(run.err.contains("xvfb-run"));
 }
 
+TEST(Executable, ExplainsInOneLineThatTheSandboxCannotRunAsRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the root user meets the sandbox's refusal";
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    const ProcessRun run = runCorvane({}, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit) << "must not abort";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("corvane: the web engine's sandbox cannot run as root")) << run.err.toStdString();
+}
+
 TEST(Executable, EndsWithFailedToRunAppWhenTheWindowSystemCannotStart)
 {
     QProcessEnvironment environment = withoutDisplay();
     environment.insert("DISPLAY", ":59999"); // no X server there
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // so that root gets past the sandbox check
     const ProcessRun run = runCorvane({}, environment);
     EXPECT_EQ(run.status, QProcess::NormalExit) << "must not abort";
     EXPECT_EQ(run.exitCode, 1);
