@@ -21,7 +21,12 @@ build: setup ui host
 setup:
 	./scripts/setup.sh
 
-ui:
+# The UI is rebuilt only when one of its files changed, so the host does not re-embed unchanged pages.
+UI_SOURCES := $(shell find ui \( -path ui/node_modules -o -path ui/dist -o -path ui/test-results \) -prune -o -type f -print)
+
+ui: ui/dist/index.html
+
+ui/dist/index.html: $(UI_SOURCES)
 	cd ui && npm run build
 
 host:
