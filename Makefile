@@ -39,7 +39,7 @@ test-host:
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 test-ui:
-	cd ui && npx vitest run
+	cd ui && npm run check && npx vitest run
 
 test-e2e:
 	cd e2e && npm test
