@@ -81,8 +81,9 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
             qCDebug(lcBridge) << "call" << requestId << "failed:" << *outcome.failure;
         // Serialised here, so a large result costs the window thread nothing.
         const bool ok = outcome.ok();
-        const QString result = !ok ? jsonText(QJsonValue(*outcome.failure))
-                                    : outcome.orderedJson.value_or(jsonText(outcome.value));
+        const QString result = !ok                 ? jsonText(QJsonValue(*outcome.failure))
+                               : outcome.orderedJson ? *outcome.orderedJson
+                                                     : jsonText(outcome.value);
         // `this` is only used on the window thread, and the post is dropped once the bridge is gone.
         post->post([this, requestId, ok, result] { Q_EMIT answered(requestId, ok, result); });
     });
