@@ -7,13 +7,14 @@ JOBS ?= $(shell nproc)
 # The web engine's sandbox cannot run for root (containers, CI machines): only then is it turned off, and said so.
 AS_ROOT := $(filter 0,$(shell id -u))
 APP_ENV := $(if $(AS_ROOT),QTWEBENGINE_DISABLE_SANDBOX=1)
+SAY_SANDBOX_OFF := $(if $(AS_ROOT),echo "Running as root: the web engine's sandbox is off for this run.",true)
 
 run: build
-	@$(if $(AS_ROOT),echo "Running as root: the web engine's sandbox is off for this run.")
+	@$(SAY_SANDBOX_OFF)
 	$(APP_ENV) $(BUILD_DIR)/corvane
 
 demo: build
-	@$(if $(AS_ROOT),echo "Running as root: the web engine's sandbox is off for this run.")
+	@$(SAY_SANDBOX_OFF)
 	$(APP_ENV) ./scripts/demo
 
 build: setup ui host
