@@ -19,18 +19,6 @@ function freePort() {
   });
 }
 
-// The environment corvane runs in on a test display.
-export function appEnvironment(display, env = {}) {
-  return {
-    ...process.env,
-    DISPLAY: display,
-    QT_QPA_PLATFORM: 'xcb',
-    // CI runs as root, where Chromium refuses its sandbox; the app itself never turns it off.
-    QTWEBENGINE_DISABLE_SANDBOX: '1',
-    ...env,
-  };
-}
-
 // Starts the real corvane on `display` and attaches to its web view over the DevTools protocol.
 export async function launchApp({ display, extraPorts = [], resourceDir, args = [], env = {} }) {
   const debugPort = await freePort();
@@ -38,7 +26,15 @@ export async function launchApp({ display, extraPorts = [], resourceDir, args = 
   if (resourceDir) argv.push('--resource-dir', resourceDir);
   const child = spawn(corvaneBinary, argv, {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: appEnvironment(display, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...env }),
+    env: {
+      ...process.env,
+      DISPLAY: display,
+      QT_QPA_PLATFORM: 'xcb',
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+      // CI runs as root, where Chromium refuses its sandbox; the app itself never turns it off.
+      QTWEBENGINE_DISABLE_SANDBOX: '1',
+      ...env,
+    },
   });
   let output = '';
   child.stdout.on('data', (chunk) => (output += chunk));

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startSession } from '../lib/session.mjs';
-import { appEnvironment, launchApp, mainTitle } from '../lib/app.mjs';
+import { launchApp, mainTitle } from '../lib/app.mjs';
 import { corvaneBinary } from '../lib/paths.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { coverWindow, windowStack } from '../lib/windows.mjs';
@@ -13,7 +13,9 @@ const run = promisify(execFile);
 // A later start on the same display, as a user would make it from the launcher or a terminal.
 async function startAgain(display, args = []) {
   try {
-    const { stdout, stderr } = await run(corvaneBinary, args, { env: appEnvironment(display), timeout: 30000 });
+    // The sandbox is off as in launchApp: CI runs as root.
+    const env = { ...process.env, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', QTWEBENGINE_DISABLE_SANDBOX: '1' };
+    const { stdout, stderr } = await run(corvaneBinary, args, { env, timeout: 30000 });
     return { code: 0, stdout, stderr };
   } catch (error) {
     return { code: error.code, stdout: error.stdout, stderr: error.stderr };
