@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build setup ui host demo test-host test-ui test-e2e bench clean
+.PHONY: run test build setup ui host demo package test-host test-ui test-e2e test-package bench clean
 
 # The web engine's sandbox cannot run for root (containers, CI machines): only then is it turned off, and said so.
 AS_ROOT := $(filter 0,$(shell id -u))
@@ -34,7 +34,7 @@ host:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build test-host test-ui test-e2e
+test: build test-host test-ui test-e2e test-package
 
 test-host:
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -44,6 +44,14 @@ test-ui:
 
 test-e2e:
 	cd e2e && npm test
+
+# The Debian package: $(BUILD_DIR)/corvane_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the package for real (root or sudo), runs the installed app, and removes it again.
+test-package: package
+	./packaging/test-package.sh $(BUILD_DIR)
 
 bench: build
 	./bench/run

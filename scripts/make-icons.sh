@@ -9,6 +9,7 @@ render() { rsvg-convert --width "$2" --height "$2" "scripts/icons/$1" --output "
 render logo.svg 400 ui/static/logo.png            # drawn at 200 x 200 on the splash page; sharp at scale 2
 render app-icon.svg 64 ui/static/favicon.png
 render app-icon.svg 16 host/shell/resources/window-icon.png
+render app-icon.svg 256 packaging/linux/icons/Corvane-256.png   # the hicolor theme's 256 px launcher icon
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

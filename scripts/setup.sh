@@ -12,6 +12,7 @@ debian_packages=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core
   python3 python3-serial
   chromium
+  desktop-file-utils appstream udev   # the package ring validates the launcher, metainfo and udev rule
 )
 
 missing=()

@@ -83,6 +83,12 @@ export async function launchApp({ display, extraPorts = [], resourceDir, args = 
         return []; // xdotool exits 1 when nothing matches
       }
     },
+    // Ends the app the way a crash would: nothing of it cleans up.
+    async crash() {
+      browser.disconnect();
+      child.kill('SIGKILL');
+      await exited;
+    },
     async close() {
       browser.disconnect();
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');

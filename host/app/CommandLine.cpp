@@ -21,6 +21,8 @@ Options:
                            instead of resources/dfu-util beside the executable.
   --dev-server <url>       Load the main page from a development server, e.g.
                            http://localhost:5173.
+  --new-instance           Start another app even when one already runs on this
+                           display (otherwise that one is brought to the front).
 )");
 
 } // namespace
@@ -34,7 +36,8 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
     const QCommandLineOption extraPort(QStringLiteral("extra-port"), {}, QStringLiteral("path"));
     const QCommandLineOption resourceDir(QStringLiteral("resource-dir"), {}, QStringLiteral("dir"));
     const QCommandLineOption devServer(QStringLiteral("dev-server"), {}, QStringLiteral("url"));
-    parser.addOptions({help, version, extraPort, resourceDir, devServer});
+    const QCommandLineOption newInstance(QStringLiteral("new-instance"));
+    parser.addOptions({help, version, extraPort, resourceDir, devServer, newInstance});
 
     if (!parser.parse(arguments))
         return CommandLineError{QStringLiteral("corvane: %1 (see corvane --help)").arg(parser.errorText())};
@@ -46,6 +49,7 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         return CommandLineError{QStringLiteral("corvane: unexpected argument '%1' (see corvane --help)").arg(parser.positionalArguments().first())};
 
     HostOptions options;
+    options.newInstance = parser.isSet(newInstance);
     options.extraPorts = parser.values(extraPort);
     for (const QString &port : std::as_const(options.extraPorts)) {
         if (port.isEmpty())

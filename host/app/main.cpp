@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "SandboxCheck.h"
+#include "SingleInstance.h"
 #include "StartupFailureGuard.h"
 
 #include "bridge/CommandRegistry.h"
@@ -11,6 +12,7 @@
 #include "shell/AppScheme.h"
 #include "shell/ApplicationDataFolder.h"
 #include "shell/Shell.h"
+#include "shell/ShellWindows.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -51,6 +53,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
     QCoreApplication::setOrganizationName(QString::fromLatin1(kIdentifier));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -92,12 +95,22 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     }
 
+    SingleInstance instance(instanceSocketFor(options));
+    const Result<InstanceRole> role = instance.claim();
+    if (!role)
+        return failedToRun(role.error());
+    if (role.value() == InstanceRole::HandedOver) {
+        printLine(stdout, handedOverNotice(options));
+        return 0;
+    }
+
     Result<CommandRegistry> commands = hostCommands(options);
     if (!commands)
         return failedToRun(commands.error());
     Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder()}, std::move(commands).value());
     if (Status started = shell.start(); !started)
         return failedToRun(started.error());
+    instance.onRaiseRequest([&shell] { shell.windows()->bringToFront(); });
     qCInfo(lcApp) << "started" << kProductName << kProductVersion;
     return app->exec();
 }

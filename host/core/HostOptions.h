@@ -11,6 +11,7 @@ struct HostOptions {
     QStringList extraPorts;   // --extra-port: listed as connected tags
     QString resourceDir;      // --resource-dir: folder of the DFU tools; empty means beside the executable
     QUrl devServer;           // --dev-server: main page from a Vite dev server
+    bool newInstance = false; // --new-instance: run beside an app already running on this display
 };
 
 } // namespace corvane

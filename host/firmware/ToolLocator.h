@@ -6,11 +6,15 @@
 
 namespace corvane {
 
-// Finds the DFU tools: in the --resource-dir folder when one is given,
-// otherwise in resources/dfu-util beside the executable.
+// Finds the DFU tools: in the --resource-dir folder when one is given, otherwise in
+// resources/dfu-util beside the executable (build folder, Windows) or, for an installed app,
+// in the tool folder of the install layout (prefix/lib/corvane/resources/dfu-util).
 class ToolLocator {
 public:
     explicit ToolLocator(QString resourceDir);
+
+    // The folder used without --resource-dir for an executable in executableDir.
+    static QString defaultFolder(const QString &executableDir);
 
     QString folder() const;
     Result<QString> dfuSuffix() const;

@@ -65,4 +65,14 @@ void ShellWindows::closeSplashscreenAndShowMain()
     m_main->activateWindow();
 }
 
+void ShellWindows::bringToFront()
+{
+    QWidget *window = m_main->isVisible() ? m_main.get() : m_splashscreen.data();
+    if (!window)
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace corvane

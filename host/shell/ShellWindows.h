@@ -29,6 +29,9 @@ public:
     // Closes the splash window if it still exists, then shows the main window. Window thread only.
     void closeSplashscreenAndShowMain();
 
+    // Brings the window the user sees (main once shown, the splash before) to the front. Window thread only.
+    void bringToFront();
+
     // For pool threads: hands window work to this object's thread, and refuses once it is gone.
     std::shared_ptr<WindowThreadPost> post() const { return m_post; }
 

@@ -32,17 +32,50 @@ TEST(ToolLocator, FindsToolsInTheGivenFolder)
     EXPECT_EQ(tools.dfuUtil().value(), dir.filePath("dfu-util-static"));
 }
 
-TEST(ToolLocator, FailsWhenTheToolIsMissingOrAFolder)
+TEST(ToolLocator, FailsWithWhatToInstallWhenTheToolIsMissingOrAFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("dfu-suffix"));
     const ToolLocator tools(dir.path());
-    EXPECT_EQ(tools.dfuSuffix().error(), QStringLiteral("failed to resolve resource"));
-    EXPECT_EQ(tools.dfuUtil().error(), QStringLiteral("failed to resolve resource"));
+    EXPECT_EQ(tools.dfuSuffix().error(),
+              "failed to resolve resource: " + dir.filePath("dfu-suffix") + " not found; install the dfu-util package");
+    EXPECT_EQ(tools.dfuUtil().error(),
+              "failed to resolve resource: " + dir.filePath("dfu-util-static") + " not found; install the dfu-util package");
 }
 
-TEST(ToolLocator, DefaultsToTheResourcesBesideTheExecutable)
+TEST(ToolLocator, NamesTheMissingSystemToolBehindABrokenLink)
 {
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("usr-bin-dfu-util");
+    ASSERT_TRUE(QFile::link(gone, dir.filePath("dfu-util-static")));
+    EXPECT_EQ(ToolLocator(dir.path()).dfuUtil().error(),
+              "failed to resolve resource: " + gone + " not found; install the dfu-util package");
+
+    writeFile(gone, "#!/bin/sh\n");
+    EXPECT_EQ(ToolLocator(dir.path()).dfuUtil().value(), dir.filePath("dfu-util-static"));
+}
+
+TEST(ToolLocator, DefaultsToTheFolderBesideTheExecutableThenTheInstallLayout)
+{
+    const QString beside = "usr/bin/resources/dfu-util";
+    const QString installed = "usr/lib/corvane/resources/dfu-util";
+    const struct {
+        const char *name;
+        QStringList folders;
+        QString expected;
+    } cases[] = {
+        {"beside the executable", {beside}, beside},
+        {"installed", {installed}, installed},
+        {"both: beside wins", {beside, installed}, beside},
+        {"neither: beside, to name what is missing", {}, beside},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(QDir(root.path()).mkpath("usr/bin"));
+        for (const QString &folder : c.folders)
+            ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+        EXPECT_EQ(ToolLocator::defaultFolder(root.filePath("usr/bin")), root.filePath(c.expected)) << c.name;
+    }
     EXPECT_EQ(ToolLocator(QString()).folder(), QCoreApplication::applicationDirPath() + "/resources/dfu-util");
 }
 

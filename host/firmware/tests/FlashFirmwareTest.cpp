@@ -240,8 +240,8 @@ TEST_F(Flashing, ToolThatIsMissingOrCannotStartFails)
 {
     ResourceFolder empty;
     EventLog missing;
-    EXPECT_EQ(runCommand(QStringLiteral("flash_firmware"), empty.path(), firmware, missing).failure,
-              QStringLiteral("failed to resolve resource"));
+    EXPECT_TRUE(runCommand(QStringLiteral("flash_firmware"), empty.path(), firmware, missing)
+                    .failure.value_or("").startsWith("failed to resolve resource: "));
 
     const QString tool = resources.filePath(QStringLiteral("dfu-util-static"));
     ASSERT_TRUE(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner));

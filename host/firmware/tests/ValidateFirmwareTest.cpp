@@ -175,7 +175,7 @@ TEST_F(ValidationLineRules, FailsWhenTheToolIsMissingOrCannotStart)
 {
     ResourceFolder empty;
     EventLog missing;
-    EXPECT_EQ(validate(empty, file, missing).failure, QStringLiteral("failed to resolve resource"));
+    EXPECT_TRUE(validate(empty, file, missing).failure.value_or("").startsWith("failed to resolve resource: "));
     EXPECT_EQ(missing.texts(), QStringList{validating + file});
 
     ASSERT_TRUE(QFile::setPermissions(resources.filePath("dfu-suffix"), QFile::ReadOwner | QFile::WriteOwner));

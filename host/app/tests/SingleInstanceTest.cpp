@@ -1,0 +1,166 @@
+// The single-instance socket against real local sockets: the running side on this thread's event
+// loop, each later start on a thread of its own, as it would be in another process.
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs work on another thread while this thread's event loop serves the running side.
+template <typename Work>
+auto whileServing(Work work)
+{
+    std::future<decltype(work())> result = std::async(std::launch::async, work);
+    while (result.wait_for(0ms) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return result.get();
+}
+
+Result<InstanceRole> laterStart(const QString &socketPath, std::chrono::milliseconds timeout = 10s)
+{
+    return whileServing([&] { return SingleInstance(socketPath).claim(timeout); });
+}
+
+QProcessEnvironment environment(std::initializer_list<std::pair<QString, QString>> values)
+{
+    QProcessEnvironment result;
+    for (const auto &[name, value] : values)
+        result.insert(name, value);
+    return result;
+}
+
+TEST(InstanceSocketPath, OnePerUserAndDisplay)
+{
+    QTemporaryDir runtime;
+    const QString user = QString::number(::getuid());
+    const struct {
+        const char *name;
+        QString platform;
+        QProcessEnvironment environment;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"X11 display in the runtime folder", "xcb", environment({{"DISPLAY", ":0"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
+         runtime.filePath("corvane-" + user + "-xcb-_0")},
+        {"another X11 display", "xcb", environment({{"DISPLAY", "localhost:10.0"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
+         runtime.filePath("corvane-" + user + "-xcb-localhost_10.0")},
+        {"Wayland", "wayland", environment({{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
+         runtime.filePath("corvane-" + user + "-wayland-wayland-1")},
+        {"no runtime folder: the temporary folder", "xcb", environment({{"DISPLAY", ":3"}, {"XDG_RUNTIME_DIR", "/no/such/dir"}}),
+         QDir::temp().filePath("corvane-" + user + "-xcb-_3")},
+        {"a display name cannot leave the folder", "xcb", environment({{"DISPLAY", "../../etc/x"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
+         runtime.filePath("corvane-" + user + "-xcb-.._.._etc_x")},
+        {"offscreen: nothing to bring to the front", "offscreen", environment({{"DISPLAY", ":0"}}), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(instanceSocketPath(c.platform, c.environment), c.expected) << c.name;
+}
+
+class SingleInstanceSockets : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString socketPath = dir.filePath("corvane-test");
+};
+
+TEST_F(SingleInstanceSockets, ALaterStartHandsOverAndTheRunningOneRaisesItsWindow)
+{
+    SingleInstance running(socketPath);
+    int raised = 0;
+    running.onRaiseRequest([&raised] { ++raised; });
+    ASSERT_EQ(running.claim().value(), InstanceRole::Running);
+
+    for (int start = 1; start <= 2; ++start) {
+        const Result<InstanceRole> later = laterStart(socketPath);
+        ASSERT_TRUE(later) << later.error().toStdString();
+        EXPECT_EQ(later.value(), InstanceRole::HandedOver);
+        EXPECT_EQ(raised, start);
+    }
+}
+
+TEST_F(SingleInstanceSockets, TheRunningOneIgnoresOtherRequests)
+{
+    SingleInstance running(socketPath);
+    int raised = 0;
+    running.onRaiseRequest([&raised] { ++raised; });
+    ASSERT_EQ(running.claim().value(), InstanceRole::Running);
+
+    for (const QByteArray &request : {QByteArray("quit\n"), QByteArray(200, 'x')}) {
+        const bool answered = whileServing([&] {
+            QLocalSocket client;
+            client.connectToServer(socketPath);
+            client.waitForConnected(5000);
+            client.write(request);
+            client.waitForBytesWritten(5000);
+            // The running side hangs up instead of answering.
+            while (client.state() == QLocalSocket::ConnectedState && client.waitForReadyRead(5000)) {}
+            return client.bytesAvailable() > 0;
+        });
+        EXPECT_FALSE(answered) << request.constData();
+    }
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(laterStart(socketPath).value(), InstanceRole::HandedOver);
+}
+
+TEST_F(SingleInstanceSockets, ASocketLeftByACrashIsTakenOverAtOnce)
+{
+    // A bound socket whose process is gone: connecting is refused.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(socketPath));
+
+    QElapsedTimer clock;
+    clock.start();
+    SingleInstance next(socketPath);
+    ASSERT_EQ(next.claim().value(), InstanceRole::Running);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(laterStart(socketPath).value(), InstanceRole::HandedOver);
+}
+
+TEST_F(SingleInstanceSockets, ARunningOneThatDoesNotAnswerIsReportedNotWaitedForForever)
+{
+    QLocalServer silent; // accepts, never answers
+    ASSERT_TRUE(silent.listen(socketPath));
+
+    const Result<InstanceRole> later = laterStart(socketPath, 500ms);
+    ASSERT_FALSE(later);
+    EXPECT_TRUE(later.error().contains("does not answer")) << later.error().toStdString();
+    EXPECT_TRUE(later.error().contains("--new-instance"));
+}
+
+TEST(SingleInstance, WithoutASocketEveryStartRuns)
+{
+    SingleInstance first{QString()};
+    SingleInstance second{QString()};
+    EXPECT_EQ(first.claim().value(), InstanceRole::Running);
+    EXPECT_EQ(second.claim().value(), InstanceRole::Running);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
