@@ -42,9 +42,11 @@ export class Discovery {
     };
   }
 
+  // Wait, list, wait, again: the first listing after one second, then one about every two.
   private async listLoop(): Promise<void> {
-    await sleep(LISTING_PAUSE_MS);
     while (this.running) {
+      await sleep(LISTING_PAUSE_MS);
+      if (!this.running) return;
       try {
         const devices = readDeviceList(await invoke('get_usb_devices'));
         if (!this.running) return;
