@@ -1,6 +1,6 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, symlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startPluggableSession } from '../lib/pluggable.mjs';
@@ -73,5 +73,33 @@ describe('device list', () => {
     await tag.control('fault ignore off');
     await selectTag(page, { serial: 'ALPHA00001' });
     await waitForText(page, 'Handshake successful');
+  });
+});
+
+describe('device list under bad input', () => {
+  let session;
+  let page;
+  const others = Array.from({ length: 100 }, (_, i) => `p${String(i).padStart(3, '0')}`);
+
+  before(async () => {
+    session = await startPluggableSession({ slots: [...others, 'tag'] });
+    page = await session.app.mainPage();
+  });
+  after(async () => {
+    await session?.stop();
+  });
+
+  it('with a hundred ports that are no tags and a tag answering junk, the tag can still be picked', async () => {
+    for (const slot of others) await symlink('/dev/null', session.paths[slot]);
+    const tag = await session.plug('tag', ['--serial', 'JUNK000001', '--model', '2', '--ack', '1b']);
+    await waitFor(async () => (await cardTexts(page)).length === 101, { what: '101 cards', timeout: 20000 });
+    // The junk answer leaves the tag's card waiting; every card is still clickable.
+    await new Promise((done) => setTimeout(done, 1500));
+    assert.equal((await cardTexts(page)).filter((text) => text.includes('S/N:')).length, 0);
+    await tag.control('fault ack 1a');
+    const tagIndex = others.length; // listed in the order of the --extra-port switches
+    await page.$$eval('button.device-card', (cards, index) => cards[index].click(), tagIndex);
+    await waitForText(page, 'Handshake successful');
+    await waitFor(async () => (await page.evaluate(() => location.pathname)) === '/manage/config', { what: 'the workspace' });
   });
 });
