@@ -15,6 +15,7 @@ struct Faults {
     std::optional<std::size_t> truncateAfter;   // send only the first N bytes of a reply
     std::optional<unsigned> gapMs;              // pause between packets instead of the usual gap
     std::optional<std::size_t> hangupAfter;     // close the terminal after N reply bytes, then exit
+    std::optional<std::uint8_t> refuseCode;     // refuse requests with this command code, unanswered by the tag
 };
 
 } // namespace tagsim

@@ -159,7 +159,8 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
     if (m_tag.inBootloader() || m_faults.silent)
         return;
 
-    std::vector<Bytes> packets = encodeReply(m_tag.handle(frame), m_faults.ackByte);
+    Reply reply = m_faults.refuseCode == frame.code ? Reply::refused() : m_tag.handle(frame);
+    std::vector<Bytes> packets = encodeReply(reply, m_faults.ackByte);
     if (m_faults.truncateAfter)
         packets = firstBytes(std::move(packets), *m_faults.truncateAfter);
     if (m_faults.hangupAfter) {
