@@ -111,22 +111,27 @@ describe('stored logs screen', () => {
     await waitFor(() => page.evaluate(() => location.pathname === '/manage/data' && document.querySelector('.log-row') !== null), {
       what: 'the first list',
     });
-    // Times the step from the list's arrival (the screen marks it) to the first painted frame with its rows.
-    await page.evaluate(() => {
-      const since = performance.now();
-      window.__drawnMs = null;
-      const observer = new MutationObserver(() => {
-        const arrived = performance.getEntriesByName('store-list-received').find((mark) => mark.startTime > since);
-        if (!arrived || !document.querySelector('.log-row')) return;
-        observer.disconnect();
-        requestAnimationFrame(() => (window.__drawnMs = performance.now() - arrived.startTime));
+    // Times the step from the list's arrival (the screen marks it) to the first painted frame with its rows;
+    // the best of three reloads, since other work on the machine can only add to it.
+    const timings = [];
+    for (let run = 0; run < 3; run++) {
+      await page.evaluate(() => {
+        const since = performance.now();
+        window.__drawnMs = null;
+        const observer = new MutationObserver(() => {
+          const arrived = performance.getEntriesByName('store-list-received').find((mark) => mark.startTime > since);
+          if (!arrived || !document.querySelector('.log-row')) return;
+          observer.disconnect();
+          requestAnimationFrame(() => (window.__drawnMs = performance.now() - arrived.startTime));
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
       });
-      observer.observe(document.body, { childList: true, subtree: true });
-    });
-    await clickText(page, 'Reload', 'button');
-    const drawnMs = await waitFor(() => page.evaluate(() => window.__drawnMs), { what: 'the rows of the long list', timeout: 120000 });
-    console.log(`# ${count} records: ${drawnMs.toFixed(0)} ms from the reply to the painted rows`);
-    assert.ok(drawnMs < 1000, `${drawnMs} ms`);
+      await clickText(page, 'Reload', 'button');
+      timings.push(await waitFor(() => page.evaluate(() => window.__drawnMs), { what: 'the rows of the long list', timeout: 120000 }));
+    }
+    const best = Math.min(...timings);
+    console.log(`# ${count} records from the reply to the painted rows: ${timings.map((ms) => ms.toFixed(0)).join(', ')} ms`);
+    assert.ok(best < 1000, `${best} ms`);
     assert.equal(await headerText(page), `Size (${(records.reduce((sum, record) => sum + Number(record.split(',')[1]), 64) / 1e6).toFixed(2)} MB)`);
 
     // Scrolls with the mouse wheel over the list, as far as it goes.
