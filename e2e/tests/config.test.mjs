@@ -146,7 +146,7 @@ describe('configuration screen', () => {
   });
 
   it('keeps the loading prompt after a failed read and says "Config could not be read"', async () => {
-    await session.tag.control('fault refuse 2');
+    await session.tag.control('fault ignore 2');
     await reload();
     await waitForText(page, 'Config could not be read');
     await new Promise((done) => setTimeout(done, 500));

@@ -82,7 +82,7 @@ describe('stored logs screen', () => {
     await showList('1700000000000,2048\n1700000360000.csv,999\n');
     const before = await rowTexts(page);
     assert.equal(before.length, 2);
-    await session.tag.control('fault refuse 11');
+    await session.tag.control('fault ignore 11');
     await clickText(page, 'Reload', 'button');
     await waitForText(page, 'Data could not be retrieved');
     await waitFor(() => page.evaluate(() => !document.querySelector('[aria-busy="true"]')), { what: 'the reload to end' });

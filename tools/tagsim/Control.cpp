@@ -55,19 +55,40 @@ Result<std::optional<std::uint64_t>> countOrOff(const std::vector<std::string> &
     return std::optional<std::uint64_t>(value.value());
 }
 
-// "fault refuse CODE|off": requests with that command code get the refusal and change nothing.
-Status refuseFault(const std::vector<std::string> &w, Faults &faults)
+// "fault ignore N" stops answering command code N (one more each time); "fault ignore off" answers all again.
+Status ignoreCommand(const std::vector<std::string> &w, Faults &faults)
 {
-    auto value = countOrOff(w, UINT8_MAX);
-    if (!value)
-        return Error{"fault refuse " + value.error()};
-    const auto &code = value.value();
-    faults.refuseCode = code ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*code)) : std::nullopt;
+    if (w.size() == 3 && w[2] == "off") {
+        faults.ignoredCommands.clear();
+        return Done{};
+    }
+    auto code = number(w, 2, UINT8_MAX);
+    if (!code)
+        return Error{"fault ignore " + code.error()};
+    faults.ignoredCommands.insert(static_cast<std::uint8_t>(code.value()));
+    return Done{};
+}
+
+// "fault drip MS" sends every reply byte on its own, MS apart; "fault drip off" ends it.
+Status drip(const std::vector<std::string> &w, Faults &faults)
+{
+    if (w.size() == 3 && w[2] == "off") {
+        faults.dripMs.reset();
+        return Done{};
+    }
+    auto ms = number(w, 2, 60000);
+    if (!ms)
+        return Error{"fault drip " + ms.error()};
+    faults.dripMs = static_cast<unsigned>(ms.value());
     return Done{};
 }
 
 Status fault(const std::vector<std::string> &w, Faults &faults)
 {
+    if (w.size() == 3 && w[1] == "ignore")
+        return ignoreCommand(w, faults);
+    if (w.size() == 3 && w[1] == "drip")
+        return drip(w, faults);
     if (w.size() == 2 && w[1] == "off") {
         faults = Faults{};
         return Done{};
@@ -88,8 +109,6 @@ Status fault(const std::vector<std::string> &w, Faults &faults)
         faults.ackByte = *byte;
         return Done{};
     }
-    if (kind == "refuse")
-        return refuseFault(w, faults);
     if (kind == "truncate" || kind == "gap" || kind == "hangup") {
         auto value = countOrOff(w, kind == "gap" ? 600000 : UINT32_MAX);
         if (!value)

@@ -54,13 +54,14 @@ Faults (also switchable at run time, see below):
 Control commands (with --stdin-control):
   fault silent on|off    fault ack HEX          fault truncate N|off
   fault gap MS|off       fault hangup N|off     fault off   (all faults off)
+  fault ignore CODE|off  never answer command CODE (decimal, e.g. 5 for /cpr); off answers all
+  fault drip MS|off      a slow line: send every reply byte on its own, MS apart
                          (off ends a fault; a number, even 0, sets it)
   set state N            set battery MV         set charge MV
   set name TEXT          set serial TEXT        set model N      set firmware N
   set lfs N              set spi N              set time MS      set config-size BYTES
   add-log NAME FILE      remove-log NAME        clear-logs
   leave-dfu              return from the bootloader
-  fault refuse CODE|off  refuse every request with that command code
   set name-hex HEX       friendly name as raw bytes, up to 16 hex pairs
   store-list FILE|off    serve FILE's bytes verbatim as the /store-meta list
   discard                drop reply bytes not yet sent and bytes the port has not read

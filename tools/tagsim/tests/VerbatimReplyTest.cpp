@@ -21,21 +21,6 @@ TEST(TagsimVerbatim, StoreListServesAFileAsIsUntilSwitchedOff)
     EXPECT_EQ(tag.control("store-list /no/such/file").rfind("error", 0), 0u);
 }
 
-TEST(TagsimVerbatim, RefuseFaultRefusesOneCommandAndLeavesTheTagAsItWas)
-{
-    TagsimProcess tag({"--name", "Before"});
-    Port port(tag.devicePath());
-
-    ASSERT_EQ(tag.control("fault refuse 3"), "ok");
-    EXPECT_EQ(port.exchange(hex("cd 03 11 01 41 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")), hex("cd 15 00"));
-    EXPECT_EQ(port.exchange(hex("cd 05 00")), hex("cd 1a 00"));
-    ASSERT_EQ(tag.control("fault refuse off"), "ok");
-    Bytes config = port.exchange(hex("cd 02 01 00"));
-    ASSERT_EQ(config.size(), 31u);
-    EXPECT_EQ(std::string(config.begin() + 4, config.begin() + 10), "Before");
-    EXPECT_EQ(tag.control("fault refuse 256").rfind("error", 0), 0u);
-}
-
 TEST(TagsimVerbatim, NameHexSetsRawBytesIncludingNulsAndHighBytes)
 {
     TagsimProcess tag;
