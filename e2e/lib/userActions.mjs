@@ -1,14 +1,7 @@
 import { waitFor } from './wait.mjs';
 
-// What a user reads on the page.
-export const bodyText = (page) => page.evaluate(() => document.body.innerText);
-
-export async function waitForText(page, text, what = `the text "${text}"`) {
-  await waitFor(async () => (await bodyText(page)).includes(text), { what, timeout: 20000 });
-}
-
-// Clicks the first visible link or button whose own text is exactly `text`.
-export async function clickText(page, text, selector = 'a, button') {
+// Clicks, with the mouse, the first visible link or button whose own text is exactly `text`.
+export async function clickVisible(page, text, selector = 'a, button') {
   const target = await waitFor(
     () =>
       page.evaluateHandle(
@@ -24,9 +17,9 @@ export async function clickText(page, text, selector = 'a, button') {
 
 // Leaves the current workspace screen for another one and comes back, as a user does to load it afresh.
 export async function reenter(page, away, back, backPath) {
-  await clickText(page, away);
+  await clickVisible(page, away);
   await waitFor(() => page.evaluate((path) => location.pathname !== path, backPath), { what: `the move to ${away}` });
-  await clickText(page, back);
+  await clickVisible(page, back);
   await waitFor(() => page.evaluate((path) => location.pathname === path, backPath), { what: `the move back to ${back}` });
 }
 

@@ -7,7 +7,8 @@ import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, clickText, collectPageErrors, reenter, waitForText } from '../lib/userActions.mjs';
+import { bodyText, waitForText } from '../lib/screen.mjs';
+import { clickVisible, collectPageErrors, reenter } from '../lib/userActions.mjs';
 
 const errorColour = 'rgb(255, 71, 87)';
 const successColour = 'rgb(5, 196, 107)';
@@ -37,7 +38,11 @@ describe('configuration screen', () => {
 
   const framesAfter = async (count) => (await transcriptLines(transcript)).slice(count).filter((line) => line !== batteryRead);
   const reload = () => reenter(page, 'Data', 'Configuration', '/manage/config');
-  const loaded = () => page.waitForSelector('#deviceName', { timeout: 20000 });
+  // The load has ended once the page shows the tag's clock.
+  const loaded = () =>
+    waitFor(() => page.evaluate(() => /Last sync: \S/.test(document.body.innerText) && document.querySelector('#deviceName') !== null), {
+      what: 'the configuration to load',
+    });
 
   before(async () => {
     dir = await mkdtemp(join(tmpdir(), 'corvane-config-'));
@@ -67,6 +72,8 @@ describe('configuration screen', () => {
       'S/N': 'VM24A00777',
     });
     assert.equal(await nameField(page), 'Velmora Tag');
+    // The workspace header names the tag once the load has read its name (the field's value is not page text).
+    assert.match(await bodyText(page), /Velmora Tag/);
     // tagsim's clock started at 0 when it started, a few seconds ago.
     assert.match(await bodyText(page), /Last sync: \S.*, Thu Jan 01 1970/);
   });
@@ -94,7 +101,7 @@ describe('configuration screen', () => {
     await page.keyboard.type(name);
     const before = (await transcriptLines(transcript)).length;
     const startedAt = Date.now();
-    await clickText(page, 'Save Config', 'button');
+    await clickVisible(page, 'Save Config', 'button');
     await waitForText(page, 'Saved config');
 
     const frames = await framesAfter(before);
@@ -115,7 +122,7 @@ describe('configuration screen', () => {
     const counter = await page.$eval('[data-testid="remaining-characters"]', (element) => [element.textContent, getComputedStyle(element).color]);
     assert.deepEqual(counter, ['-1', errorColour]);
     const before = (await transcriptLines(transcript)).length;
-    await clickText(page, 'Save Config', 'button');
+    await clickVisible(page, 'Save Config', 'button');
     await waitForText(page, 'Name too long');
     await new Promise((done) => setTimeout(done, 500));
     assert.deepEqual(await framesAfter(before), []);
@@ -135,23 +142,26 @@ describe('configuration screen', () => {
   it('disables "Save Config" while the tag is in lock mode', async () => {
     const saveDisabled = () => page.evaluate(() => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Save Config').disabled);
     assert.equal(await saveDisabled(), false);
+    // The tag went into lock mode on its own: the load reads its state.
     await session.tag.control('set state 3');
     await reload();
     await loaded();
     await waitFor(saveDisabled, { what: 'Save Config to be disabled' });
-    await session.tag.control('set state 2');
-    await reload();
-    await loaded();
-    await waitFor(async () => !(await saveDisabled()), { what: 'Save Config to be enabled again' });
+    await clickVisible(page, 'Edit', 'button');
+    await waitFor(async () => !(await saveDisabled()), { what: 'Save Config to be enabled in write mode' });
   });
 
-  it('keeps the loading prompt after a failed read and says "Config could not be read"', async () => {
+  it('keeps the loading prompt after a failed read, says "Config could not be read" and lets the battery poll run', async () => {
     await session.tag.control('fault ignore 2');
     await reload();
     await waitForText(page, 'Config could not be read');
-    await new Promise((done) => setTimeout(done, 500));
-    const text = await bodyText(page);
-    assert.match(text, /Loading Config, Please Wait\.\.\./);
+    const failedAt = (await transcriptLines(transcript)).length;
+    // The battery poll (every 5 s) reads again once the failed load has let it.
+    await waitFor(async () => (await transcriptLines(transcript)).slice(failedAt).includes(batteryRead), {
+      what: 'a battery read after the failed load',
+      timeout: 12000,
+    });
+    assert.match(await bodyText(page), /Loading Config, Please Wait\.\.\./);
     assert.equal(await page.$('#deviceName'), null);
   });
 

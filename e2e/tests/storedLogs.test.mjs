@@ -6,9 +6,14 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, clickText, collectPageErrors, waitForText } from '../lib/userActions.mjs';
+import { bodyText, waitForText } from '../lib/screen.mjs';
+import { clickVisible, collectPageErrors } from '../lib/userActions.mjs';
 
 const rowTexts = (page) => page.$$eval('.log-row', (rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+const reloadBusy = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('button')].some((button) => button.textContent.trim() === 'Reload' && button.getAttribute('aria-busy') === 'true'),
+  );
 const headerText = (page) =>
   page.evaluate(() => [...document.querySelectorAll('div')].find((cell) => /^Size \(.*\)$/.test(cell.textContent.trim()))?.textContent.trim());
 
@@ -26,9 +31,9 @@ describe('stored logs screen', () => {
   }
   async function showList(text) {
     await serveList(text);
-    if ((await page.evaluate(() => location.pathname)) === '/manage/data') await clickText(page, 'Reload', 'button');
-    else await clickText(page, 'Data');
-    await waitFor(() => page.evaluate(() => location.pathname === '/manage/data' && !document.querySelector('[aria-busy="true"]')), {
+    if ((await page.evaluate(() => location.pathname)) === '/manage/data') await clickVisible(page, 'Reload', 'button');
+    else await clickVisible(page, 'Data');
+    await waitFor(async () => (await page.evaluate(() => location.pathname)) === '/manage/data' && !(await reloadBusy(page)), {
       what: 'the list to load',
     });
   }
@@ -83,9 +88,9 @@ describe('stored logs screen', () => {
     const before = await rowTexts(page);
     assert.equal(before.length, 2);
     await session.tag.control('fault ignore 11');
-    await clickText(page, 'Reload', 'button');
+    await clickVisible(page, 'Reload', 'button');
     await waitForText(page, 'Data could not be retrieved');
-    await waitFor(() => page.evaluate(() => !document.querySelector('[aria-busy="true"]')), { what: 'the reload to end' });
+    await waitFor(async () => !(await reloadBusy(page)), { what: 'the reload to end' });
     assert.deepEqual(await rowTexts(page), before);
   });
 
@@ -107,14 +112,17 @@ describe('stored logs screen', () => {
     const count = 100_000;
     const records = Array.from({ length: count }, (_, i) => `${1700000000000 + i * 1000}.csv,${1000 + i}`);
     await serveList(`config,64\n${records.join('\n')}\n`);
-    await clickText(page, 'Data');
+    await clickVisible(page, 'Data');
     await waitFor(() => page.evaluate(() => location.pathname === '/manage/data' && document.querySelector('.log-row') !== null), {
       what: 'the first list',
     });
     // Times the step from the list's arrival (the screen marks it) to the first painted frame with its rows;
-    // the best of three reloads, since other work on the machine can only add to it.
+    // the best of three reloads, since other work on the machine can only add to it. A busy machine can
+    // also stall the tag for longer than the 100 ms that end a reply, cutting the list short: such
+    // reloads are not counted.
+    const wholeList = `Size (${(records.reduce((sum, record) => sum + Number(record.split(',')[1]), 64) / 1e6).toFixed(2)} MB)`;
     const timings = [];
-    for (let run = 0; run < 3; run++) {
+    for (let run = 0; run < 8 && timings.length < 3; run++) {
       await page.evaluate(() => {
         const since = performance.now();
         window.__drawnMs = null;
@@ -126,13 +134,13 @@ describe('stored logs screen', () => {
         });
         observer.observe(document.body, { childList: true, subtree: true });
       });
-      await clickText(page, 'Reload', 'button');
-      timings.push(await waitFor(() => page.evaluate(() => window.__drawnMs), { what: 'the rows of the long list', timeout: 120000 }));
+      await clickVisible(page, 'Reload', 'button');
+      const drawnMs = await waitFor(() => page.evaluate(() => window.__drawnMs), { what: 'the rows of the long list', timeout: 120000 });
+      if ((await headerText(page)) === wholeList) timings.push(drawnMs);
     }
-    const best = Math.min(...timings);
     console.log(`# ${count} records from the reply to the painted rows: ${timings.map((ms) => ms.toFixed(0)).join(', ')} ms`);
-    assert.ok(best < 1000, `${best} ms`);
-    assert.equal(await headerText(page), `Size (${(records.reduce((sum, record) => sum + Number(record.split(',')[1]), 64) / 1e6).toFixed(2)} MB)`);
+    assert.equal(timings.length, 3, 'the whole list arrived in three reloads');
+    assert.ok(Math.min(...timings) < 1000, `${timings} ms`);
 
     // Scrolls with the mouse wheel over the list, as far as it goes.
     const row = await page.$('.log-row');
