@@ -74,7 +74,10 @@ describe('configuration load', () => {
     expect(interrupts.interrupts.getBattery).toBe(false);
     await vi.advanceTimersByTimeAsync(999);
     expect(sent).toEqual([]);
+    // Meanwhile the cards show the initial values.
     expect(config.loading).toBe(false);
+    expect([config.name, config.timeText]).toEqual(['Device Name', '']);
+    expect(config.sensors.every((row) => !row.healthy)).toBe(true);
     await vi.advanceTimersByTimeAsync(1);
     await done;
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
