@@ -108,6 +108,16 @@ describe('stored logs screen', () => {
     }
   });
 
+  it('says so instead of opening another page for "." or "..", which no address can hold', async () => {
+    await showList('.,10\n..,10\n');
+    for (const name of ['.', '..']) {
+      const row = await page.evaluateHandle((name) => [...document.querySelectorAll('.log-row')].find((row) => row.title === name), name);
+      await row.asElement().click();
+      await waitForText(page, `The log "${name}" cannot be opened`);
+      assert.equal(await page.evaluate(() => location.pathname), '/manage/data');
+    }
+  });
+
   it('draws a hundred thousand records well within a second and scrolls to the last', async () => {
     const count = 100_000;
     const records = Array.from({ length: count }, (_, i) => `${1700000000000 + i * 1000}.csv,${1000 + i}`);
