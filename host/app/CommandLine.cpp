@@ -21,6 +21,10 @@ Options:
                            instead of resources/dfu-util beside the executable.
   --dev-server <url>       Load the main page from a development server, e.g.
                            http://localhost:5173.
+  --answer-file-dialog <file>
+                           For tests: answer the open-file dialog without showing
+                           it, with the path written in <file> (read at each
+                           opening; an empty <file> answers as a cancel).
 )");
 
 } // namespace
@@ -34,7 +38,8 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
     const QCommandLineOption extraPort(QStringLiteral("extra-port"), {}, QStringLiteral("path"));
     const QCommandLineOption resourceDir(QStringLiteral("resource-dir"), {}, QStringLiteral("dir"));
     const QCommandLineOption devServer(QStringLiteral("dev-server"), {}, QStringLiteral("url"));
-    parser.addOptions({help, version, extraPort, resourceDir, devServer});
+    const QCommandLineOption fileDialogAnswer(QStringLiteral("answer-file-dialog"), {}, QStringLiteral("file"));
+    parser.addOptions({help, version, extraPort, resourceDir, devServer, fileDialogAnswer});
 
     if (!parser.parse(arguments))
         return CommandLineError{QStringLiteral("corvane: %1 (see corvane --help)").arg(parser.errorText())};
@@ -63,6 +68,12 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
             return CommandLineError{QStringLiteral("corvane: --dev-server needs an http or https URL, found '%1'").arg(text)};
         options.devServer = url;
+    }
+    if (parser.isSet(fileDialogAnswer)) {
+        const QString file = parser.values(fileDialogAnswer).constLast();
+        if (file.isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --answer-file-dialog needs a file")};
+        options.fileDialogAnswer = QFileInfo(file).absoluteFilePath();
     }
     return options;
 }

@@ -11,6 +11,7 @@ struct HostOptions {
     QStringList extraPorts;   // --extra-port: listed as connected tags
     QString resourceDir;      // --resource-dir: folder of the DFU tools; empty means beside the executable
     QUrl devServer;           // --dev-server: main page from a Vite dev server
+    QString fileDialogAnswer; // --answer-file-dialog: file whose content answers the open-file dialog
 };
 
 } // namespace corvane
