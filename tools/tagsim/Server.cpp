@@ -156,7 +156,7 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
         note(recorded.error());
         m_transcriptFailed = true; // said once; the tag itself keeps answering
     }
-    if (m_tag.inBootloader() || m_faults.silent)
+    if (m_tag.inBootloader() || m_faults.silent || m_faults.ignoredCommands.count(frame.code))
         return;
 
     std::vector<Bytes> packets = encodeReply(m_tag.handle(frame), m_faults.ackByte);
