@@ -16,9 +16,13 @@ const forcedSuccess = 'Firmware flashed successfully, you may now let go of the 
 const warningColour = 'rgb(255, 165, 2)';
 
 // The console as the user sees it: each line's level (from its colour class) and text.
+// Read in one evaluation: a handle per line would cost a round trip each.
 const consoleLines = (page) =>
-  page.$$eval('.terminal > div', (lines) =>
-    lines.map((line) => ({ level: /terminal__line--(\w+)/.exec(line.className)[1], message: line.textContent })),
+  page.evaluate(() =>
+    [...document.querySelectorAll('.terminal > div')].map((line) => ({
+      level: /terminal__line--(\w+)/.exec(line.className)[1],
+      message: line.textContent,
+    })),
   );
 const consoleTexts = async (page) => (await consoleLines(page)).map((line) => line.message);
 
@@ -29,7 +33,7 @@ async function clickButton(page, label) {
 }
 
 const buttonsDisabled = (page) =>
-  page.$$eval('.firmware-update__actions button', (buttons) => buttons.map((button) => button.disabled));
+  page.evaluate(() => [...document.querySelectorAll('.firmware-update__actions button')].map((button) => button.disabled));
 
 async function openUpdatePage(page) {
   const [link] = await page.$$('xpath/.//nav//a[normalize-space(.)="Update"]');
@@ -58,6 +62,8 @@ describe('the firmware update screen', () => {
   let dialogAnswer;
   let firmware;
   let unsuffixed;
+  let emptyFile;
+  let hugeFirmware;
 
   // What the open-file dialog answers next, as a user's choice; null cancels.
   const chooseInDialog = (path) => writeFile(dialogAnswer, path ?? '');
@@ -72,6 +78,11 @@ describe('the firmware update screen', () => {
     await writeFile(firmware, Buffer.alloc(2048, 0x5a));
     await writeFile(unsuffixed, Buffer.alloc(2048, 0x5a));
     execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', firmware], { stdio: 'ignore' });
+    emptyFile = join(files, 'empty.bin');
+    await writeFile(emptyFile, '');
+    hugeFirmware = join(files, 'huge.bin');
+    await writeFile(hugeFirmware, Buffer.alloc(200 * 1024 * 1024, 0xa5));
+    execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', hugeFirmware], { stdio: 'ignore' });
     transcript = join(files, 'transcript');
     dialogAnswer = join(files, 'dialog-answer');
     await chooseInDialog(null);
@@ -201,4 +212,47 @@ describe('the firmware update screen', () => {
     // The flow's own closing line went to the page that was left.
     assert.ok(!(await consoleTexts(page)).includes(forcedSuccess));
   });
+
+  // Each bad input ends as one clear console line, and the buttons come back.
+  const badInputs = [
+    { name: 'a directory', file: () => files, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
+    { name: 'an empty file', file: () => emptyFile, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
+    { name: 'a 200 MB file', file: () => hugeFirmware, tool: {}, last: new RegExp(`^${forcedSuccess.replace(/[.]/g, '[.]')}$`) },
+    {
+      name: 'a tool that prints a megabyte',
+      file: () => firmware,
+      tool: { FAKE_DFU_DOWNLOAD: 'flood', FAKE_DFU_FLOOD_LINES: 6000 },
+      last: new RegExp(`^${forcedSuccess.replace(/[.]/g, '[.]')}$`),
+      lines: 18000,
+    },
+    {
+      name: 'a tool that dies mid-download',
+      file: () => firmware,
+      tool: { FAKE_DFU_DOWNLOAD: 'success', FAKE_DFU_EXIT: 'signal' },
+      last: /^Failed to flash firmware: dfu-util failed with status: terminated by signal 9$/,
+    },
+  ];
+  for (const { name, file, tool, last, lines } of badInputs) {
+    it(`ends ${name} with a clear console line`, async () => {
+      await tools.configure(tool);
+      await chooseInDialog(file());
+      await clickButton(page, 'Select Firmware File');
+      await waitForLine(page, `Selected firmware file: ${file()}`);
+      const before = (await consoleTexts(page)).length;
+      await clickButton(page, 'Force Flash');
+
+      // The page answers at once while the host works and the lines pour in.
+      const started = Date.now();
+      assert.equal(await page.evaluate(() => document.querySelectorAll('.firmware-update__actions button').length), 3);
+      assert.ok(Date.now() - started < 2000, `the page took ${Date.now() - started} ms to answer`);
+
+      // Reads only the newest line: the whole console can be a megabyte.
+      const newest = () => page.evaluate(() => document.querySelector('.terminal > div:last-child')?.textContent ?? '');
+      await waitFor(async () => last.test(await newest()), { timeout: 120000, interval: 250, what: `the last line for ${name}` });
+      await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
+      const added = (await consoleTexts(page)).slice(before);
+      if (lines) assert.ok(added.length > lines, `${added.length} lines shown`);
+      assert.equal(added.filter((line) => last.test(line)).length, 1);
+    });
+  }
 });
