@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
+import { useBackend } from '../../workspace/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
 import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../workspace/testing';
@@ -102,6 +103,13 @@ describe('the page when entered', () => {
     emitHostEvent('dfu-output', 'after leaving');
     expect(added(page)).toEqual(['info first\n', 'info stderr: second\n']);
     expect(hostListenerCount('dfu-output')).toBe(0);
+  });
+
+  it('says so in the console when the host bridge is missing', () => {
+    useBackend(undefined);
+    const page = new FirmwareUpdatePage();
+    page.listenToHost()();
+    expect(added(page)).toEqual(["error Could not receive the host's output: The host bridge is not available"]);
   });
 });
 

@@ -65,7 +65,12 @@ export class FirmwareUpdatePage {
 
   // Shows the host's tool output while the page is shown; the answer stops it.
   listenToHost(): Unlisten {
-    return listen<unknown>('dfu-output', (payload) => this.hostOutput(payload));
+    try {
+      return listen<unknown>('dfu-output', (payload) => this.hostOutput(payload));
+    } catch (error) {
+      this.append('error', `Could not receive the host's output: ${failureText(error)}`);
+      return () => {};
+    }
   }
 
   hostOutput(payload: unknown): void {
