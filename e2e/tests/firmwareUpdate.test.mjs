@@ -130,7 +130,7 @@ describe('the firmware update screen', () => {
     assert.deepEqual(await downloads(), []);
   });
 
-  it('forgets the selection when the dialog is cancelled', async () => {
+  it('forgets the selection when the dialog is cancelled; Force Flash without one shows the host refusal', async () => {
     await chooseInDialog(null);
     await clickButton(page, 'Select Firmware File');
     await waitForLine(page, 'Could not select file');
@@ -138,6 +138,12 @@ describe('the firmware update screen', () => {
     await clickButton(page, 'Flash Firmware');
     await clickButton(page, 'Yes, Flash Device');
     assert.deepEqual(await waitForLine(page, 'No firmware file selected', { after: before }), ['No firmware file selected']);
+
+    // Force Flash has no such check: the host refuses the missing file, and nothing else runs.
+    const refusal = 'Failed to flash firmware: invalid argument file of command validate_firmware: expected a text, found null';
+    await clickButton(page, 'Force Flash');
+    assert.deepEqual(await waitForLine(page, refusal, { after: before + 1 }), [refusal]);
+    assert.deepEqual(await downloads(), []);
   });
 
   it('flashes a selected file after confirmation, with the host lines between the page lines', async () => {
