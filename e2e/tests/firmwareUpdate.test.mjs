@@ -196,9 +196,13 @@ describe('the firmware update screen', () => {
     await tools.configure({ FAKE_DFU_DOWNLOAD: 'hold' });
     await rm(join(tools.dir, 'download-log'), { force: true });
     await rm(join(tools.dir, 'release'), { force: true });
+    await chooseInDialog(firmware);
+    await clickButton(page, 'Select Firmware File');
+    await waitForLine(page, `Selected firmware file: ${firmware}`);
+    const before = (await consoleTexts(page)).length;
 
     await clickButton(page, 'Force Flash');
-    await waitForLine(page, 'Waiting for release\n');
+    assert.deepEqual((await waitForLine(page, 'Waiting for release\n', { after: before })).slice(0, 1), [`Validating selected firmware: ${firmware}`]);
     assert.deepEqual(await buttonsDisabled(page), [true, true, true]);
     await clickButton(page, 'Force Flash');
     await clickButton(page, 'Flash Firmware');
@@ -215,8 +219,11 @@ describe('the firmware update screen', () => {
     await waitForLine(page, 'DFU flashing completed successfully.');
     await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
     assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
-    // The flow's own closing line went to the page that was left.
-    assert.ok(!(await consoleTexts(page)).includes(forcedSuccess));
+    // No second flow reached the host (it would refuse the flash), and the flow's own
+    // closing line went to the page that was left.
+    const shown = await consoleTexts(page);
+    assert.ok(!shown.some((line) => line.includes('Validating selected firmware') || line.includes('already in progress')), shown.join('\n'));
+    assert.ok(!shown.includes(forcedSuccess));
   });
 
   // Each bad input ends as one clear console line, and the buttons come back.
