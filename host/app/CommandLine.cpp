@@ -24,6 +24,10 @@ Options:
                            http://localhost:5173.
   --new-instance           Start another app even when one already runs on this
                            display (otherwise that one is brought to the front).
+  --answer-file-dialog <file>
+                           For tests: answer the open-file dialog without showing
+                           it, with the path written in <file> (read at each
+                           opening; an empty <file> answers as a cancel).
 )");
 
 } // namespace
@@ -38,7 +42,8 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
     const QCommandLineOption resourceDir(QStringLiteral("resource-dir"), {}, QStringLiteral("dir"));
     const QCommandLineOption devServer(QStringLiteral("dev-server"), {}, QStringLiteral("url"));
     const QCommandLineOption newInstance(QStringLiteral("new-instance"));
-    parser.addOptions({help, version, extraPort, resourceDir, devServer, newInstance});
+    const QCommandLineOption fileDialogAnswer(QStringLiteral("answer-file-dialog"), {}, QStringLiteral("file"));
+    parser.addOptions({help, version, extraPort, resourceDir, devServer, newInstance, fileDialogAnswer});
 
     if (!parser.parse(arguments))
         return CommandLineError{QStringLiteral("corvane: %1 (see corvane --help)").arg(parser.errorText())};
@@ -68,6 +73,12 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
             return CommandLineError{QStringLiteral("corvane: --dev-server needs an http or https URL, found '%1'").arg(text)};
         options.devServer = url;
+    }
+    if (parser.isSet(fileDialogAnswer)) {
+        const QString file = parser.values(fileDialogAnswer).constLast();
+        if (file.isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --answer-file-dialog needs a file")};
+        options.fileDialogAnswer = QFileInfo(file).absoluteFilePath();
     }
     return options;
 }

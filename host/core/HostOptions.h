@@ -12,6 +12,7 @@ struct HostOptions {
     QString resourceDir;      // --resource-dir: folder of the DFU tools; empty means beside the executable
     QUrl devServer;           // --dev-server: main page from a Vite dev server
     bool newInstance = false; // --new-instance: run beside an app already running on this display
+    QString fileDialogAnswer; // --answer-file-dialog: file whose content answers the open-file dialog
 };
 
 } // namespace corvane

@@ -6,13 +6,38 @@
 #include "shell/ShellLog.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QUrl>
 
 namespace corvane {
 
-DesktopServices::DesktopServices(QWidget *dialogParent, QObject *parent) : QObject(parent), m_dialogParent(dialogParent) {}
+DesktopServices::DesktopServices(QWidget *dialogParent, QString fileDialogAnswer, QObject *parent)
+    : QObject(parent), m_dialogParent(dialogParent), m_fileDialogAnswer(std::move(fileDialogAnswer))
+{
+}
+
+// The end-to-end tests cannot reach a native dialog: they write the path a user would pick.
+bool DesktopServices::answerFromFile(const QString &requestId, const QStringList &nameFilters)
+{
+    if (m_fileDialogAnswer.isEmpty())
+        return false;
+    QFile answer(m_fileDialogAnswer);
+    if (!answer.open(QIODevice::ReadOnly)) {
+        Q_EMIT answered(requestId, false,
+                        jsonText(QStringLiteral("cannot read the file dialog answer %1: %2").arg(m_fileDialogAnswer, answer.errorString())));
+        return true;
+    }
+    // One path, as a dialog returns it; a trailing line feed from the writer is not part of it.
+    QString path = QString::fromUtf8(answer.readAll());
+    if (path.endsWith(QLatin1Char('\n')))
+        path.chop(1);
+    qCInfo(lcShell).noquote() << "file dialog" << nameFilters.join(QStringLiteral(";;")) << "answered from"
+                              << m_fileDialogAnswer << (path.isEmpty() ? QStringLiteral("as cancelled") : QStringLiteral("with ") + path);
+    Q_EMIT answered(requestId, true, jsonText(path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(path)));
+    return true;
+}
 
 void DesktopServices::openFileDialog(const QString &requestId, const QString &options)
 {
@@ -27,6 +52,8 @@ void DesktopServices::openFileDialog(const QString &requestId, const QString &op
         Q_EMIT answered(requestId, false, jsonText(nameFilters.error()));
         return;
     }
+    if (answerFromFile(requestId, nameFilters.value()))
+        return;
     const QString title = settings.value("title").toString(QStringLiteral("Open File"));
 
     auto *dialog = new QFileDialog(m_dialogParent, title);

@@ -15,7 +15,9 @@ class DesktopServices : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesktopServices(QWidget *dialogParent, QObject *parent = nullptr);
+    // fileDialogAnswer: for tests, a file whose content answers the open-file dialog in place of a
+    // user (an empty content cancels); empty shows the real dialog.
+    explicit DesktopServices(QWidget *dialogParent, QString fileDialogAnswer = {}, QObject *parent = nullptr);
 
 public slots:
     // options: JSON text of {title?, filters: [{name, extensions}]}.
@@ -29,7 +31,10 @@ signals:
     void answered(const QString &requestId, bool ok, const QString &result);
 
 private:
+    bool answerFromFile(const QString &requestId, const QStringList &nameFilters);
+
     QPointer<QWidget> m_dialogParent;
+    QString m_fileDialogAnswer;
 };
 
 } // namespace corvane

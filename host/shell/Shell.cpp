@@ -54,7 +54,7 @@ Status Shell::start()
         return added;
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
-    m_desktop = std::make_unique<DesktopServices>(m_windows->main());
+    m_desktop = std::make_unique<DesktopServices>(m_windows->main(), m_settings.options.fileDialogAnswer);
     new DownloadSaver(m_profile.get(), m_windows->main()); // owned by the profile
 
     m_channel = std::make_unique<QWebChannel>();

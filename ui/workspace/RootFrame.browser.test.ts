@@ -37,7 +37,7 @@ describe('RootFrame', () => {
     _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/ttyACM0' });
     startAt('/manage/update');
     render(App, {});
-    await expect.element(page.getByRole('heading', { name: 'Firmware Update' })).toBeVisible();
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
     expect(location.pathname).toBe('/manage/update');
     expect(log).not.toHaveBeenCalledWith('no device selected...');
   });

@@ -26,7 +26,7 @@ describe('router', () => {
     render(Router, {});
     navigate('/manage/config');
     navigate('/manage/update');
-    await expect.element(page.getByRole('heading', { name: 'Firmware Update' })).toBeVisible();
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
     let moved = waitForPopState();
     history.back();
     await moved;
@@ -34,7 +34,7 @@ describe('router', () => {
     moved = waitForPopState();
     history.forward();
     await moved;
-    await expect.element(page.getByRole('heading', { name: 'Firmware Update' })).toBeVisible();
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
   });
 
   it('follows links inside the app without loading the page again, and keeps the workspace frame', async () => {
@@ -43,7 +43,7 @@ describe('router', () => {
     const frame = target.querySelector('.workspace-frame');
     (window as { notReloaded?: boolean }).notReloaded = true;
     await userEvent.click(page.getByRole('link', { name: 'Update' }));
-    await expect.element(page.getByRole('heading', { name: 'Firmware Update' })).toBeVisible();
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
     expect(location.pathname).toBe('/manage/update');
     expect((window as { notReloaded?: boolean }).notReloaded).toBe(true);
     expect(target.querySelector('.workspace-frame')).toBe(frame);

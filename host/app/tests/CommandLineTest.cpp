@@ -22,18 +22,20 @@ TEST(CommandLine, NoSwitchesRunsTheAppAsShipped)
     EXPECT_TRUE(options->resourceDir.isEmpty());
     EXPECT_TRUE(options->devServer.isEmpty());
     EXPECT_FALSE(options->newInstance);
+    EXPECT_TRUE(options->fileDialogAnswer.isEmpty());
 }
 
 TEST(CommandLine, ReadsTheDevelopmentSwitches)
 {
     const CommandLineChoice choice = parse({"--extra-port", "/dev/pts/3", "--extra-port=/dev/pts/4", "--resource-dir", "fake-tools",
-                                            "--dev-server", "http://localhost:5173", "--new-instance"});
+                                            "--dev-server", "http://localhost:5173", "--new-instance", "--answer-file-dialog", "dialog-answer"});
     const auto *options = std::get_if<HostOptions>(&choice);
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->extraPorts, (QStringList{"/dev/pts/3", "/dev/pts/4"}));
     EXPECT_EQ(options->resourceDir, QDir::current().absoluteFilePath("fake-tools"));
     EXPECT_EQ(options->devServer, QUrl("http://localhost:5173"));
     EXPECT_TRUE(options->newInstance);
+    EXPECT_EQ(options->fileDialogAnswer, QDir::current().absoluteFilePath("dialog-answer"));
 }
 
 TEST(CommandLine, HelpAndVersion)
@@ -42,7 +44,8 @@ TEST(CommandLine, HelpAndVersion)
         const CommandLineChoice choice = parse({flag});
         const auto *help = std::get_if<ShowHelp>(&choice);
         ASSERT_NE(help, nullptr) << flag;
-        for (const char *option : {"--help", "--version", "--extra-port <path>", "--resource-dir <dir>", "--dev-server <url>", "--new-instance"})
+        for (const char *option : {"--help", "--version", "--extra-port <path>", "--resource-dir <dir>", "--dev-server <url>", "--new-instance",
+                                   "--answer-file-dialog <file>"})
             EXPECT_TRUE(help->text.contains(option)) << option;
     }
     for (const char *flag : {"--version", "-v"}) {
@@ -61,6 +64,7 @@ TEST(CommandLine, RefusesWhatItCannotUse)
         {{"--extra-port", ""}, "corvane: --extra-port needs a path"},
         {{"--dev-server", "ftp://example.com"}, "corvane: --dev-server needs an http or https URL, found 'ftp://example.com'"},
         {{"--dev-server", "localhost:5173"}, "corvane: --dev-server needs an http or https URL, found 'localhost:5173'"},
+        {{"--answer-file-dialog", ""}, "corvane: --answer-file-dialog needs a file"},
         {{"firmware.bin"}, "corvane: unexpected argument 'firmware.bin' (see corvane --help)"},
     };
     for (const auto &[arguments, text] : cases) {

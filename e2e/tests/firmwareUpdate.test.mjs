@@ -1,0 +1,271 @@
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtemp, writeFile, readFile, rm, mkdir, truncate } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startSession } from '../lib/session.mjs';
+import { makeDfuResourceDir } from '../lib/fakeDfu.mjs';
+import { transcriptLines } from '../lib/transcript.mjs';
+import { selectTag } from '../lib/workspace.mjs';
+import { waitFor } from '../lib/wait.mjs';
+
+const banner = ['='.repeat(46), 'Select a firmware file to flash your device', '='.repeat(46)];
+const confirmedSuccess = 'Firmware flashed successfully, you may now restart the device.';
+const forcedSuccess = 'Firmware flashed successfully, you may now let go of the power button and restart the device.';
+const warningColour = 'rgb(255, 165, 2)';
+
+// The console as the user sees it: each line's level (from its colour class) and text.
+// Read in one evaluation: a handle per line would cost a round trip each.
+const consoleLines = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('.terminal > div')].map((line) => ({
+      level: /terminal__line--(\w+)/.exec(line.className)[1],
+      message: line.textContent,
+    })),
+  );
+const consoleTexts = async (page) => (await consoleLines(page)).map((line) => line.message);
+
+async function clickButton(page, label) {
+  const [button] = await page.$$(`xpath/.//button[normalize-space(.)="${label}"]`);
+  assert.ok(button, `a button "${label}"`);
+  await button.click();
+}
+
+const buttonsDisabled = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('.firmware-update__actions button')].map((button) => button.disabled));
+
+async function openUpdatePage(page) {
+  const [link] = await page.$$('xpath/.//nav//a[normalize-space(.)="Update"]');
+  await link.click();
+  await page.waitForFunction(() => location.pathname === '/manage/update' && document.querySelector('.terminal'));
+}
+
+async function openConfigPage(page) {
+  const [link] = await page.$$('xpath/.//nav//a[normalize-space(.)="Configuration"]');
+  await link.click();
+  await page.waitForFunction(() => location.pathname === '/manage/config' && !document.querySelector('.terminal'));
+}
+
+// Waits until the console holds `text` as a line; answers the lines appended after the given count.
+async function waitForLine(page, text, { after = 0, timeout = 30000 } = {}) {
+  await waitFor(async () => (await consoleTexts(page)).includes(text), { timeout, what: `the console line "${text}"` });
+  return (await consoleTexts(page)).slice(after);
+}
+
+describe('the firmware update screen', () => {
+  let session;
+  let page;
+  let tools;
+  let files;
+  let transcript;
+  let dialogAnswer;
+  let firmware;
+  let unsuffixed;
+  let emptyFile;
+  let hugeFirmware;
+
+  // What the open-file dialog answers next, as a user's choice; null cancels.
+  const chooseInDialog = (path) => writeFile(dialogAnswer, path ?? '');
+  const downloads = async () => (await readFile(join(tools.dir, 'download-log'), 'utf8').catch(() => '')).split('\n').filter(Boolean);
+
+  before(async () => {
+    tools = await makeDfuResourceDir();
+    files = await mkdtemp(join(tmpdir(), 'corvane-update-'));
+    await mkdir(join(files, 'fïrmware files'));
+    firmware = join(files, 'fïrmware files', 'tag fïrmware ü.bin');
+    unsuffixed = join(files, 'plain.bin');
+    await writeFile(firmware, Buffer.alloc(2048, 0x5a));
+    await writeFile(unsuffixed, Buffer.alloc(2048, 0x5a));
+    execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', firmware], { stdio: 'ignore' });
+    emptyFile = join(files, 'empty.bin');
+    await writeFile(emptyFile, '');
+    hugeFirmware = join(files, 'huge.bin');
+    await writeFile(hugeFirmware, Buffer.alloc(200 * 1024 * 1024, 0xa5));
+    execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', hugeFirmware], { stdio: 'ignore' });
+    transcript = join(files, 'transcript');
+    dialogAnswer = join(files, 'dialog-answer');
+    await chooseInDialog(null);
+    session = await startSession({
+      tagsim: ['--state', '2', '--transcript', transcript],
+      resourceDir: tools.dir,
+      appArgs: ['--answer-file-dialog', dialogAnswer],
+    });
+    page = await session.app.mainPage();
+    await selectTag(page);
+    await openUpdatePage(page);
+  });
+  after(async () => {
+    await session?.stop();
+    await tools?.remove();
+    if (files) await rm(files, { recursive: true, force: true });
+  });
+
+  it('opens with the three banner lines in the warning colour', async () => {
+    assert.deepEqual(await consoleTexts(page), banner);
+    const colours = await page.$$eval('.terminal > div', (lines) => lines.map((line) => getComputedStyle(line).color));
+    assert.deepEqual(colours, [warningColour, warningColour, warningColour]);
+  });
+
+  it('stops a file without a DFU suffix after validation, with nothing sent to the tag', async () => {
+    await chooseInDialog(unsuffixed);
+    await clickButton(page, 'Select Firmware File');
+    await waitForLine(page, `Selected firmware file: ${unsuffixed}`);
+    assert.match(session.app.output, /file dialog Firmware Files \(\*\.bin\) answered from/);
+    await truncate(transcript).catch(() => {});
+    const before = (await consoleTexts(page)).length;
+
+    await clickButton(page, 'Flash Firmware');
+    await clickButton(page, 'Yes, Flash Device');
+    const lines = await waitForLine(page, 'Failed to flash firmware: Invalid firmware file', { after: before });
+    assert.deepEqual(lines, [
+      'Begin firmware update',
+      'Checking device state...',
+      `Validating selected firmware: ${unsuffixed}`,
+      'The DFU Suffix metadata was non-existent or invalid for the selected file.',
+      'Failed to flash firmware: Invalid firmware file',
+    ]);
+    const frames = await transcriptLines(transcript);
+    assert.ok(!frames.some((frame) => frame.startsWith('cd 07') || frame.startsWith('cd 11')), frames.join('\n'));
+    assert.deepEqual(await downloads(), []);
+  });
+
+  it('forgets the selection when the dialog is cancelled; Force Flash without one shows the host refusal', async () => {
+    await chooseInDialog(null);
+    await clickButton(page, 'Select Firmware File');
+    await waitForLine(page, 'Could not select file');
+    const before = (await consoleTexts(page)).length;
+    await clickButton(page, 'Flash Firmware');
+    await clickButton(page, 'Yes, Flash Device');
+    assert.deepEqual(await waitForLine(page, 'No firmware file selected', { after: before }), ['No firmware file selected']);
+
+    // Force Flash has no such check: the host refuses the missing file, and nothing else runs.
+    const refusal = 'Failed to flash firmware: invalid argument file of command validate_firmware: expected a text, found null';
+    await clickButton(page, 'Force Flash');
+    assert.deepEqual(await waitForLine(page, refusal, { after: before + 1 }), [refusal]);
+    assert.deepEqual(await downloads(), []);
+  });
+
+  it('flashes a selected file after confirmation, with the host lines between the page lines', async () => {
+    await chooseInDialog(firmware);
+    await clickButton(page, 'Select Firmware File');
+    await waitForLine(page, `Selected firmware file: ${firmware}`);
+    await truncate(transcript).catch(() => {});
+    const before = (await consoleTexts(page)).length;
+
+    await clickButton(page, 'Flash Firmware');
+    await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.textContent.includes('Confirm Flash'));
+    await clickButton(page, 'Yes, Flash Device');
+    const lines = await waitForLine(page, confirmedSuccess, { after: before, timeout: 60000 });
+
+    // The page's own lines, in order, with the host's reports where they belong.
+    const at = (text) => lines.indexOf(text);
+    assert.deepEqual(lines.slice(0, 3), ['Begin firmware update', 'Checking device state...', `Validating selected firmware: ${firmware}`]);
+    assert.match(lines[3], /Product ID:\t0xDF11/);
+    assert.deepEqual(lines.slice(4, 12), [
+      'Valid firmware found, proceeding to flash.',
+      'Validation Complete',
+      'Setting device to enable modification',
+      'Device state set',
+      'Putting device to DFU mode',
+      'DFU mode set',
+      'Device with Vendor ID 0483 and Product ID df11 is connected.',
+      'dfu-util 0.11\n',
+    ]);
+    assert.ok(at('stderr: dfu-util: Warning: Invalid DFU suffix signature\n') > at('DFU mode set'));
+    assert.ok(at('File downloaded successfully\n') > at('DFU mode set'));
+    assert.deepEqual(lines.slice(-2), ['DFU flashing completed successfully.', confirmedSuccess]);
+    const success = (await consoleLines(page)).at(-1);
+    assert.equal(success.level, 'warning');
+
+    // The tag saw write mode, then DFU entry, and nothing in between.
+    const frames = await transcriptLines(transcript);
+    const stateAt = frames.indexOf('cd 07 01 02');
+    assert.ok(stateAt >= 0, frames.join('\n'));
+    assert.equal(frames[stateAt + 1], 'cd 11 00', frames.join('\n'));
+    assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
+
+    // The progress row shows the tool's last percentage.
+    const progress = await page.$eval('[role="status"][aria-label="Firmware update"]', (status) => status.textContent.trim());
+    assert.equal(progress, 'Download 100%');
+    assert.deepEqual(await buttonsDisabled(page), [false, false, false]);
+    await session.tag.control('leave-dfu');
+  });
+
+  it('starts nothing on a second click during a flow, also after leaving the page and coming back', async () => {
+    await tools.configure({ FAKE_DFU_DOWNLOAD: 'hold' });
+    await rm(join(tools.dir, 'download-log'), { force: true });
+    await rm(join(tools.dir, 'release'), { force: true });
+    await chooseInDialog(firmware);
+    await clickButton(page, 'Select Firmware File');
+    await waitForLine(page, `Selected firmware file: ${firmware}`);
+    const before = (await consoleTexts(page)).length;
+
+    await clickButton(page, 'Force Flash');
+    assert.deepEqual((await waitForLine(page, 'Waiting for release\n', { after: before })).slice(0, 1), [`Validating selected firmware: ${firmware}`]);
+    assert.deepEqual(await buttonsDisabled(page), [true, true, true]);
+    await clickButton(page, 'Force Flash');
+    await clickButton(page, 'Flash Firmware');
+
+    await openConfigPage(page);
+    await openUpdatePage(page);
+    await waitFor(async () => (await page.$eval('[role="status"][aria-label="Firmware update"]', (s) => s.textContent)).includes('Firmware update in progress'), {
+      what: 'the running flash shown on the page entered again',
+    });
+    assert.deepEqual(await buttonsDisabled(page), [true, true, true]);
+    await clickButton(page, 'Force Flash');
+
+    await writeFile(join(tools.dir, 'release'), '');
+    await waitForLine(page, 'DFU flashing completed successfully.');
+    await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
+    assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
+    // No second flow reached the host (it would refuse the flash), and the flow's own
+    // closing line went to the page that was left.
+    const shown = await consoleTexts(page);
+    assert.ok(!shown.some((line) => line.includes('Validating selected firmware') || line.includes('already in progress')), shown.join('\n'));
+    assert.ok(!shown.includes(forcedSuccess));
+  });
+
+  // Each bad input ends as one clear console line, and the buttons come back.
+  const badInputs = [
+    { name: 'a directory', file: () => files, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
+    { name: 'an empty file', file: () => emptyFile, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
+    { name: 'a 200 MB file', file: () => hugeFirmware, tool: {}, last: new RegExp(`^${forcedSuccess.replace(/[.]/g, '[.]')}$`) },
+    {
+      name: 'a tool that prints a megabyte',
+      file: () => firmware,
+      tool: { FAKE_DFU_DOWNLOAD: 'flood', FAKE_DFU_FLOOD_LINES: 6000 },
+      last: new RegExp(`^${forcedSuccess.replace(/[.]/g, '[.]')}$`),
+      lines: 18000,
+    },
+    {
+      name: 'a tool that dies mid-download',
+      file: () => firmware,
+      tool: { FAKE_DFU_DOWNLOAD: 'success', FAKE_DFU_EXIT: 'signal' },
+      last: /^Failed to flash firmware: dfu-util failed with status: terminated by signal 9$/,
+    },
+  ];
+  for (const { name, file, tool, last, lines } of badInputs) {
+    it(`ends ${name} with a clear console line`, async () => {
+      await tools.configure(tool);
+      await chooseInDialog(file());
+      await clickButton(page, 'Select Firmware File');
+      await waitForLine(page, `Selected firmware file: ${file()}`);
+      const before = (await consoleTexts(page)).length;
+      await clickButton(page, 'Force Flash');
+
+      // The page answers at once while the host works and the lines pour in.
+      const started = Date.now();
+      assert.equal(await page.evaluate(() => document.querySelectorAll('.firmware-update__actions button').length), 3);
+      assert.ok(Date.now() - started < 2000, `the page took ${Date.now() - started} ms to answer`);
+
+      // Reads only the newest line: the whole console can be a megabyte.
+      const newest = () => page.evaluate(() => document.querySelector('.terminal > div:last-child')?.textContent ?? '');
+      await waitFor(async () => last.test(await newest()), { timeout: 120000, interval: 250, what: `the last line for ${name}` });
+      await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
+      const added = (await consoleTexts(page)).slice(before);
+      if (lines) assert.ok(added.length > lines, `${added.length} lines shown`);
+      assert.equal(added.filter((line) => last.test(line)).length, 1);
+    });
+  }
+});

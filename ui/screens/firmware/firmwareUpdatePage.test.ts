@@ -1,0 +1,331 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { get } from 'svelte/store';
+import { useBackend } from '../../workspace/backend';
+import { _selectedDevice } from '../../workspace/stores';
+import { interrupts } from '../../workspace/interrupts';
+import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../workspace/testing';
+import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, forcedSuccessLine } from './firmwareUpdatePage';
+import { runningFlash } from './flashLock';
+
+const toastSpy = vi.hoisted(() => ({ loading: vi.fn() }));
+vi.mock('../../components/toasts', () => ({ loading: toastSpy.loading, success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }));
+
+const file = '/home/user/fw/velmora 3.bin';
+const stateFrame = 'cd 07 01 02';
+const dfuFrame = 'cd 11 00';
+
+// The host's lines for a valid file and for one without a suffix, as validate_firmware emits them.
+const validationLines = [`Validating selected firmware: ${file}`, 'BCD DFU:\t0x0100', 'Valid firmware found, proceeding to flash.'];
+const invalidLines = [
+  `Validating selected firmware: ${file}`,
+  'The DFU Suffix metadata was non-existent or invalid for the selected file.',
+];
+const flashLines = [
+  'Device with Vendor ID 0483 and Product ID df11 is connected.',
+  'Download\t[=====              ]  25%\rDownload\t[===================] 100%\n',
+  'DFU flashing completed successfully.',
+];
+
+interface Script {
+  valid?: boolean;
+  stateReply?: string;
+  dfuReply?: string;
+  flashFailure?: string;
+}
+
+// A host that answers like ours: events first, then the command's result.
+function host(script: Script = {}): HostCall[] {
+  const { valid = true, stateReply = '001A00', dfuReply = '001A00', flashFailure } = script;
+  return scriptHost(async ({ command, args }) => {
+    switch (command) {
+      case 'validate_firmware':
+        if (typeof args.file !== 'string') throw 'Invalid type for argument file: expected a text';
+        for (const line of valid ? validationLines : invalidLines) emitHostEvent('dfu-output', line);
+        if (!valid) throw 'Invalid firmware file';
+        return null;
+      case 'write_data':
+        return args.data === stateFrame ? stateReply : args.data === dfuFrame ? dfuReply : '';
+      case 'flash_firmware':
+        if (flashFailure) {
+          emitHostEvent('dfu-output', flashFailure);
+          throw flashFailure;
+        }
+        for (const line of flashLines) emitHostEvent('dfu-output', line);
+        return null;
+      default:
+        throw `command ${command} not found`;
+    }
+  });
+}
+
+function shownPage(selected: string | null = file): FirmwareUpdatePage {
+  const page = new FirmwareUpdatePage();
+  page.listenToHost();
+  page.selectedFile = selected;
+  return page;
+}
+
+// The lines after the banner, as "level message".
+function added(page: FirmwareUpdatePage): string[] {
+  return page.lines.slice(bannerLines.length).map((line) => `${line.level} ${line.message}`);
+}
+
+const info = (lines: string[]) => lines.map((line) => `info ${line}`);
+
+beforeEach(() => {
+  _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'COM5' });
+  interrupts.release('getBattery');
+  interrupts.hold('gettingBattery');
+  toastSpy.loading.mockClear();
+});
+
+afterEach(() => {
+  _selectedDevice.set(null);
+});
+
+describe('the page when entered', () => {
+  it('shows exactly the three warning banner lines', () => {
+    const page = new FirmwareUpdatePage();
+    expect(page.lines).toEqual([
+      { level: 'warning', message: '='.repeat(46) },
+      { level: 'warning', message: 'Select a firmware file to flash your device' },
+      { level: 'warning', message: '='.repeat(46) },
+    ]);
+  });
+
+  it('appends host output as info lines while listening, and nothing once it stops', () => {
+    host();
+    const page = new FirmwareUpdatePage();
+    const stop = page.listenToHost();
+    emitHostEvent('dfu-output', 'first\n');
+    emitHostEvent('dfu-output', 'stderr: second\n');
+    stop();
+    emitHostEvent('dfu-output', 'after leaving');
+    expect(added(page)).toEqual(['info first\n', 'info stderr: second\n']);
+    expect(hostListenerCount('dfu-output')).toBe(0);
+  });
+
+  it('says so in the console when the host bridge is missing', () => {
+    useBackend(undefined);
+    const page = new FirmwareUpdatePage();
+    page.listenToHost()();
+    expect(added(page)).toEqual(["error Could not receive the host's output: The host bridge is not available"]);
+  });
+});
+
+describe('selecting a file', () => {
+  it('asks for one .bin file and shows the chosen path', async () => {
+    const asked: unknown[] = [];
+    scriptHost(async () => null, { openFileDialog: async (options) => (asked.push(options), file) });
+    const page = new FirmwareUpdatePage();
+    await page.selectFile();
+    expect(asked).toEqual([{ filters: [{ name: 'Firmware Files', extensions: ['bin'] }] }]);
+    expect(page.selectedFile).toBe(file);
+    expect(added(page)).toEqual([`info Selected firmware file: ${file}`]);
+  });
+
+  it('forgets an earlier selection when the dialog is cancelled, so a confirmed flash sends nothing', async () => {
+    let answer: string | null = file;
+    const calls = scriptHost(async () => null, { openFileDialog: async () => answer });
+    const page = new FirmwareUpdatePage();
+    await page.selectFile();
+    answer = null;
+    await page.selectFile();
+    await page.flashConfirmed();
+    expect(added(page)).toEqual([
+      `info Selected firmware file: ${file}`,
+      'error Could not select file',
+      'error No firmware file selected',
+    ]);
+    expect(calls).toEqual([]);
+  });
+
+  it('reports a dialog the host could not open', async () => {
+    scriptHost(async () => null, { openFileDialog: () => Promise.reject('file dialog filters must be a list') });
+    const page = new FirmwareUpdatePage();
+    await page.selectFile();
+    expect(page.selectedFile).toBeNull();
+    expect(added(page)).toEqual(['error Could not select file: file dialog filters must be a list']);
+  });
+});
+
+describe('the confirmed flow', () => {
+  const begin = ['info Begin firmware update', 'info Checking device state...'];
+  const deviceStart = ['info Setting device to enable modification'];
+
+  it.each([
+    {
+      name: 'success',
+      script: {},
+      lines: [
+        ...begin,
+        ...info(validationLines),
+        'info Validation Complete',
+        ...deviceStart,
+        'info Device state set',
+        'info Putting device to DFU mode',
+        'info DFU mode set',
+        ...info(flashLines),
+        `warning ${confirmedSuccessLine}`,
+      ],
+      frames: [stateFrame, dfuFrame],
+      commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+    },
+    {
+      name: 'validation failure',
+      script: { valid: false },
+      lines: [...begin, ...info(invalidLines), 'error Failed to flash firmware: Invalid firmware file'],
+      frames: [],
+      commands: ['validate_firmware'],
+    },
+    {
+      name: '/state failure',
+      script: { stateReply: '001500' },
+      lines: [...begin, ...info(validationLines), 'info Validation Complete', ...deviceStart, 'error Failed to set state'],
+      frames: [stateFrame],
+      commands: ['validate_firmware', 'write_data'],
+    },
+    {
+      name: '/enter-dfu silence',
+      script: { dfuReply: '' },
+      lines: [
+        ...begin,
+        ...info(validationLines),
+        'info Validation Complete',
+        ...deviceStart,
+        'info Device state set',
+        'info Putting device to DFU mode',
+        'error Failed to set DFU mode',
+      ],
+      frames: [stateFrame, dfuFrame],
+      commands: ['validate_firmware', 'write_data', 'write_data'],
+    },
+    {
+      name: 'flash failure',
+      script: { flashFailure: 'dfu-util failed with status: exit code: 74' },
+      lines: [
+        ...begin,
+        ...info(validationLines),
+        'info Validation Complete',
+        ...deviceStart,
+        'info Device state set',
+        'info Putting device to DFU mode',
+        'info DFU mode set',
+        'info dfu-util failed with status: exit code: 74',
+        'error Failed to flash firmware: dfu-util failed with status: exit code: 74',
+      ],
+      frames: [stateFrame, dfuFrame],
+      commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+    },
+  ])('$name: console lines in order, frames sent, battery poll resumed', async ({ script, lines, frames, commands }) => {
+    const calls = host(script);
+    const page = shownPage();
+    const batteryHeldAtCall: boolean[] = [];
+    const unwatch = watchWrites(calls, () => batteryHeldAtCall.push(!interrupts.interrupts.getBattery));
+    await page.flashConfirmed();
+    unwatch();
+
+    expect(added(page)).toEqual(lines);
+    expect(calls.map((call) => call.command)).toEqual(commands);
+    const writes = calls.filter((call) => call.command === 'write_data');
+    expect(writes.map((call) => call.args.data)).toEqual(frames);
+    expect(writes.every((call) => call.args.port === 'COM5' && call.args.timeout === 100)).toBe(true);
+    for (const call of calls.filter((c) => c.command !== 'write_data')) expect(call.args).toEqual({ file });
+    expect(batteryHeldAtCall.every(Boolean)).toBe(true);
+    expect(interrupts.interrupts.getBattery).toBe(true);
+    expect(toastSpy.loading.mock.calls).toEqual(frames.length ? [['Flashing firmware...']] : []);
+    expect(get(runningFlash)).toBeNull();
+  });
+
+  it('waits one second before its device calls while a battery read is in flight', async () => {
+    vi.useFakeTimers();
+    try {
+      const calls = host();
+      const page = shownPage();
+      interrupts.release('gettingBattery');
+      const flow = page.flashConfirmed();
+      await vi.advanceTimersByTimeAsync(999);
+      expect(calls.map((call) => call.command)).toEqual(['validate_firmware']);
+      await vi.advanceTimersByTimeAsync(1);
+      await flow;
+      expect(calls.map((call) => call.args.data ?? call.command)).toEqual(['validate_firmware', stateFrame, dfuFrame, 'flash_firmware']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('the forced flow', () => {
+  it('validates and flashes without the gate, device calls or toast', async () => {
+    const calls = host();
+    const page = shownPage();
+    interrupts.hold('getBattery');
+    await page.flashForced();
+    expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLines), `warning ${forcedSuccessLine}`]);
+    expect(calls.map((call) => call.command)).toEqual(['validate_firmware', 'flash_firmware']);
+    expect(interrupts.interrupts.getBattery).toBe(false);
+    expect(toastSpy.loading).not.toHaveBeenCalled();
+  });
+
+  it('without a file shows the host refusal once and invokes nothing else', async () => {
+    const calls = host();
+    const page = shownPage(null);
+    await page.flashForced();
+    expect(added(page)).toEqual(['error Failed to flash firmware: Invalid type for argument file: expected a text']);
+    expect(calls).toEqual([{ command: 'validate_firmware', args: { file: null } }]);
+  });
+});
+
+describe('one flash at a time', () => {
+  it('ignores every start while a flow runs, also from a page entered again meanwhile', async () => {
+    let finishFlash: (() => void) | undefined;
+    const calls = scriptHost(async ({ command }) => {
+      // Only the first flash waits for the test to let it finish.
+      if (command === 'flash_firmware' && !finishFlash) await new Promise<void>((resolve) => (finishFlash = resolve));
+      return command === 'write_data' ? '001A00' : null;
+    });
+    const first = shownPage();
+    const running = first.flashForced();
+    await vi.waitFor(() => expect(calls.map((call) => call.command)).toContain('flash_firmware'));
+    expect(get(runningFlash)).toBe('forced');
+
+    const second = shownPage();
+    await Promise.all([first.flashConfirmed(), first.flashForced(), second.flashConfirmed(), second.flashForced()]);
+    expect(calls.map((call) => call.command)).toEqual(['validate_firmware', 'flash_firmware']);
+    expect(added(second)).toEqual([]);
+
+    finishFlash!();
+    await running;
+    expect(get(runningFlash)).toBeNull();
+    await second.flashForced();
+    expect(calls.filter((call) => call.command === 'flash_firmware')).toHaveLength(2);
+  });
+});
+
+describe('progress', () => {
+  it('follows the percentages of the tool output and starts afresh with each flow', async () => {
+    host();
+    const page = shownPage();
+    emitHostEvent('dfu-output', 'Erase   \t[=========================] 100%        16384 bytes\n');
+    expect(get(page.progress)).toEqual({ phase: 'Erase', percent: 100 });
+    emitHostEvent('dfu-output', 'Download done.\n');
+    expect(get(page.progress)).toEqual({ phase: 'Erase', percent: 100 });
+
+    const flow = page.flashForced();
+    expect(get(page.progress)).toBeNull();
+    await flow;
+    expect(get(page.progress)).toEqual({ phase: 'Download', percent: 100 });
+  });
+});
+
+// Calls `seen` whenever the flow sends a frame, at the moment it sends it.
+function watchWrites(calls: HostCall[], seen: () => void): () => void {
+  const push = calls.push.bind(calls);
+  calls.push = (...items: HostCall[]) => {
+    if (items.some((call) => call.command === 'write_data')) seen();
+    return push(...items);
+  };
+  return () => {
+    calls.push = push;
+  };
+}

@@ -1,0 +1,184 @@
+// The firmware update page's state and its two flows. One instance lives for one visit of
+// the page; the flows report everything as console lines.
+import { get, writable } from 'svelte/store';
+import * as toasts from '../../components/toasts';
+import { deviceApi } from '../../protocol/deviceApi';
+import type { CallResult } from '../../protocol/callResult';
+import { invoke, listen, openFileDialog, type Unlisten } from '../../workspace/backend';
+import { sleep } from '../../workspace/helpers';
+import { interrupts } from '../../workspace/interrupts';
+import { parseDfuProgress, type DfuProgress } from './dfuProgress';
+import { claimFlash, type FlashFlow } from './flashLock';
+
+export type ConsoleLevel = 'info' | 'warning' | 'error';
+
+export interface ConsoleLine {
+  readonly level: ConsoleLevel;
+  readonly message: string;
+}
+
+const rule = '='.repeat(46);
+
+export const bannerLines: readonly ConsoleLine[] = [
+  { level: 'warning', message: rule },
+  { level: 'warning', message: 'Select a firmware file to flash your device' },
+  { level: 'warning', message: rule },
+];
+
+export const confirmedSuccessLine = 'Firmware flashed successfully, you may now restart the device.';
+export const forcedSuccessLine =
+  'Firmware flashed successfully, you may now let go of the power button and restart the device.';
+
+export const firmwareFileFilters = [{ name: 'Firmware Files', extensions: ['bin'] }];
+
+// A wait for a battery read already on the serial port to end.
+const batteryReadWaitMs = 1000;
+
+// The text of a failed host command: the host rejects with its failure text.
+function failureText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+async function succeeds(call: Promise<CallResult>): Promise<boolean> {
+  try {
+    return (await call).success;
+  } catch {
+    return false;
+  }
+}
+
+export class FirmwareUpdatePage {
+  // Only ever appended to; `lineCount` announces every append.
+  readonly lines: ConsoleLine[] = [...bannerLines];
+  readonly lineCount = writable(this.lines.length);
+  // The last progress the flashing tool printed during this visit, or null before any.
+  readonly progress = writable<DfuProgress | null>(null);
+  readonly selecting = writable(false);
+  selectedFile: string | null = null;
+
+  append(level: ConsoleLevel, message: string): void {
+    this.lines.push({ level, message });
+    this.lineCount.set(this.lines.length);
+  }
+
+  // Shows the host's tool output while the page is shown; the answer stops it.
+  listenToHost(): Unlisten {
+    try {
+      return listen<unknown>('dfu-output', (payload) => this.hostOutput(payload));
+    } catch (error) {
+      this.append('error', `Could not receive the host's output: ${failureText(error)}`);
+      return () => {};
+    }
+  }
+
+  hostOutput(payload: unknown): void {
+    const message = typeof payload === 'string' ? payload : JSON.stringify(payload);
+    this.append('info', message);
+    const progress = parseDfuProgress(message);
+    if (progress) this.progress.set(progress);
+  }
+
+  async selectFile(): Promise<void> {
+    if (get(this.selecting)) return;
+    this.selecting.set(true);
+    try {
+      let chosen: unknown;
+      try {
+        chosen = await openFileDialog({ filters: firmwareFileFilters });
+      } catch (error) {
+        this.selectedFile = null;
+        this.append('error', `Could not select file: ${failureText(error)}`);
+        return;
+      }
+      this.selectedFile = typeof chosen === 'string' && chosen !== '' ? chosen : null;
+      if (this.selectedFile === null) {
+        this.append('error', 'Could not select file');
+        return;
+      }
+      this.append('info', `Selected firmware file: ${this.selectedFile}`);
+    } finally {
+      this.selecting.set(false);
+    }
+  }
+
+  // "Yes, Flash Device": write mode and DFU mode over the serial protocol, then the host flashes.
+  flashConfirmed(): Promise<void> {
+    return this.exclusively('confirmed', () => this.confirmedSteps(this.selectedFile));
+  }
+
+  // "Force Flash": for a device already in DFU mode; no gate, no device calls.
+  flashForced(): Promise<void> {
+    return this.exclusively('forced', async () => {
+      const file = this.selectedFile;
+      // No check for a selection here: the host refuses a missing file with its own text.
+      if (!(await this.validate(file))) return;
+      await this.flash(file, forcedSuccessLine);
+    });
+  }
+
+  private async exclusively(flow: FlashFlow, steps: () => Promise<void>): Promise<void> {
+    const release = claimFlash(flow);
+    if (!release) return;
+    try {
+      this.progress.set(null);
+      await steps();
+    } finally {
+      release();
+    }
+  }
+
+  private async confirmedSteps(file: string | null): Promise<void> {
+    if (file === null) {
+      this.append('error', 'No firmware file selected');
+      return;
+    }
+    this.append('info', 'Begin firmware update');
+    this.append('info', 'Checking device state...');
+    if (!(await this.validate(file))) return;
+
+    interrupts.hold('getBattery');
+    try {
+      if (interrupts.interrupts.gettingBattery) await sleep(batteryReadWaitMs);
+      toasts.loading('Flashing firmware...');
+      this.append('info', 'Setting device to enable modification');
+      if (!(await succeeds(deviceApi.call('/state', 'post', { state: 2 })))) {
+        this.append('error', 'Failed to set state');
+        return;
+      }
+      this.append('info', 'Device state set');
+      this.append('info', 'Putting device to DFU mode');
+      if (!(await succeeds(deviceApi.call('/enter-dfu', 'post')))) {
+        this.append('error', 'Failed to set DFU mode');
+        return;
+      }
+      this.append('info', 'DFU mode set');
+      // flash_firmware itself waits for the device to come back as a DFU device.
+      await this.flash(file, confirmedSuccessLine);
+    } finally {
+      interrupts.release('getBattery');
+    }
+  }
+
+  private async validate(file: string | null): Promise<boolean> {
+    try {
+      await invoke('validate_firmware', { file });
+    } catch (error) {
+      this.append('error', `Failed to flash firmware: ${failureText(error)}`);
+      return false;
+    }
+    this.append('info', 'Validation Complete');
+    return true;
+  }
+
+  private async flash(file: string | null, successLine: string): Promise<void> {
+    try {
+      await invoke('flash_firmware', { file });
+    } catch (error) {
+      this.append('error', `Failed to flash firmware: ${failureText(error)}`);
+      return;
+    }
+    this.append('warning', successLine);
+  }
+}
