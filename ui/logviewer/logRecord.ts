@@ -65,7 +65,7 @@ export class DecodedLog {
   constructor(
     /** The record text exactly as it arrived. */
     readonly text: string,
-    /** 11 arrays: entry r of array k is field k of row r read as a number (not divided). */
+    /** 11 arrays: entry r of array k is field k of row r read as a number (not divided). Read only. */
     readonly numbers: readonly Float64Array[],
     private readonly rowStarts: Uint32Array,
     private readonly rowEnds: Uint32Array,
@@ -158,9 +158,9 @@ function codeUnits(text: string): Uint8Array | Uint16Array {
 }
 
 /**
- * Room for as many rows as the text has lines when its lines are as long as a
- * tag's (about 45 characters); a text of many short lines, which can hold few
- * rows, starts small and the store grows as rows turn up.
+ * Room for as many rows as the text has lines when its lines are 32 characters
+ * long on average or more (a tag's run about 45); a text of many short lines,
+ * junk more likely than rows, starts small and the store grows as rows turn up.
  */
 function rowsToExpect(codes: Uint8Array | Uint16Array, n: number): number {
   let lines = 0;
@@ -175,9 +175,17 @@ function rowsToExpect(codes: Uint8Array | Uint16Array, n: number): number {
  */
 export function decodeLog(text: string): DecodedLog {
   if (typeof text !== 'string') throw new TypeError('The reply held no log record');
-  const n = text.length;
   const codes = codeUnits(text);
-  const store = new RowStore(rowsToExpect(codes, n));
+  const store = new RowStore(rowsToExpect(codes, text.length));
+  scanRows(text, codes, store);
+  const { numbers, starts, ends } = store.trimmed();
+  return new DecodedLog(text, numbers, starts, ends);
+}
+
+// The scan alone, so that the engine's optimised loop has nothing after it that
+// it ran too rarely to have seen.
+function scanRows(text: string, codes: Uint8Array | Uint16Array, store: RowStore): void {
+  const n = text.length;
   let i = 0;
   let c = codes[0];
   for (;;) {
@@ -223,9 +231,7 @@ export function decodeLog(text: string): DecodedLog {
       store.ends[row] = i;
       store.count++;
     }
-    if (i >= n) break;
+    if (i >= n) return;
     c = codes[++i];
   }
-  const { numbers, starts, ends } = store.trimmed();
-  return new DecodedLog(text, numbers, starts, ends);
 }
