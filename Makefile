@@ -56,6 +56,7 @@ test-package: package
 bench: build
 	./bench/run
 	./bench/startup
+	./bench/logviewer/run
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist
