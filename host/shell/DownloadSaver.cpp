@@ -12,6 +12,17 @@
 
 namespace corvane {
 
+namespace {
+
+// For tests that cannot answer a native dialog: when CORVANE_DOWNLOAD_DIR names a folder,
+// downloads are saved there under their own name without asking.
+QString unattendedDownloadFolder()
+{
+    return qEnvironmentVariable("CORVANE_DOWNLOAD_DIR");
+}
+
+} // namespace
+
 DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) : QObject(profile), m_dialogParent(dialogParent)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::save);
@@ -19,6 +30,11 @@ DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) 
 
 void DownloadSaver::save(QWebEngineDownloadRequest *download)
 {
+    if (const QString folder = unattendedDownloadFolder(); !folder.isEmpty()) {
+        qCInfo(lcShell).noquote() << "saving download without a dialog into" << folder;
+        saveTo(download, QFileInfo(QDir(folder).filePath(download->downloadFileName())));
+        return;
+    }
     const QString proposed =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(download->downloadFileName());
     QFileDialog dialog(m_dialogParent, QStringLiteral("Save File"), proposed);
@@ -30,7 +46,11 @@ void DownloadSaver::save(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
-    const QFileInfo target(dialog.selectedFiles().first());
+    saveTo(download, QFileInfo(dialog.selectedFiles().first()));
+}
+
+void DownloadSaver::saveTo(QWebEngineDownloadRequest *download, const QFileInfo &target)
+{
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] { report(download); });

@@ -1,0 +1,45 @@
+// Helpers for driving the log viewer as a user does.
+import { waitFor } from './wait.mjs';
+
+export const bodyText = (page) => page.evaluate(() => document.body.innerText);
+
+// Moves inside the app without a page load, as the app's own links do.
+export async function goInApp(page, path) {
+  await page.evaluate((target) => {
+    history.pushState(null, '', target);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, path);
+}
+
+export async function openLog(page, name) {
+  await goInApp(page, `/manage/data/${encodeURIComponent(name)}`);
+  await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
+    timeout: 60000,
+    what: `the end of loading ${name}`,
+  });
+}
+
+export function buttonState(page, label) {
+  return page.evaluate((text) => {
+    const button = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === text);
+    return button ? { disabled: button.disabled, busy: button.getAttribute('aria-busy') === 'true' } : null;
+  }, label);
+}
+
+export async function clickButton(page, label) {
+  const handle = await waitFor(
+    () =>
+      page.evaluateHandle((text) => {
+        const found = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === text && !element.disabled);
+        return found ?? null;
+      }, label).then((result) => result.asElement()),
+    { what: `an enabled button "${label}"` },
+  );
+  await handle.click();
+}
+
+export const chartTitles = (page) => page.$$eval('.line-chart .u-title', (titles) => titles.map((title) => title.textContent));
+
+export async function waitForText(page, text, options = {}) {
+  await waitFor(async () => (await bodyText(page)).includes(text), { what: `the text "${text}"`, ...options });
+}
