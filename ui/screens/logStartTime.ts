@@ -1,0 +1,15 @@
+// A log is named after its start: the part of the name before its first full
+// stop holds milliseconds since 1970-01-01T00:00:00Z.
+import { leadingIntegerText, timeText } from './timeText';
+
+export function logStartTime(name: string): number {
+  const dot = name.indexOf('.');
+  const integer = leadingIntegerText(dot < 0 ? name : name.slice(0, dot));
+  if (!integer) return NaN;
+  const value = Number(integer.digits);
+  return integer.negative ? -value : value;
+}
+
+export function startTimeText(name: string, locale?: string): string {
+  return timeText(logStartTime(name), locale);
+}
