@@ -11,8 +11,22 @@ export async function goInApp(page, path) {
   }, path);
 }
 
+// The names of the logs the stored logs screen lists, once its list has loaded.
+export async function listedLogs(page) {
+  await waitFor(() => page.evaluate(() => document.querySelector('.log-row, .stored-logs p') !== null), { what: 'the list of stored logs' });
+  return page.$$eval('button.log-row', (rows) => rows.map((row) => row.title));
+}
+
+// Opens a log as a user does: the "Data" page, then the log's row.
 export async function openLog(page, name) {
-  await goInApp(page, `/manage/data/${encodeURIComponent(name)}`);
+  await goInApp(page, '/manage/data');
+  const row = await page.waitForFunction(
+    (wanted) => [...document.querySelectorAll('button.log-row')].find((element) => element.title === wanted) ?? null,
+    { timeout: 20000 },
+    name,
+  );
+  await row.asElement().click();
+  await waitFor(() => page.evaluate((path) => location.pathname === path, `/manage/data/${encodeURIComponent(name)}`), { what: `the viewer of ${name}` });
   await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
     timeout: 60000,
     what: `the end of loading ${name}`,

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, buttonState, chartTitles, clickButton, goInApp, openLog, waitForText } from '../lib/logViewer.mjs';
+import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, waitForText } from '../lib/logViewer.mjs';
 
 const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
@@ -194,14 +194,13 @@ describe('the log viewer against a simulated tag', () => {
     await waitFor(async () => !(await bodyText(page)).includes('Confirm Delete'), { what: 'the dialog to close' });
   });
 
-  it('deletes a log after confirmation and returns to the stored logs, where it cannot be opened any more', async () => {
+  it('deletes a log after confirmation and returns to the refreshed list of stored logs, without it', async () => {
     await openLog(page, 'to-delete');
     await clickButton(page, 'Delete');
     await clickButton(page, 'Yes, Delete Log');
     await waitFor(() => page.evaluate(() => location.pathname === '/manage/data'), { what: 'the stored logs screen' });
-    await openLog(page, 'to-delete');
-    await waitForText(page, 'Failed to get data');
-    await goInApp(page, '/manage/data');
+    const names = await listedLogs(page);
+    assert.ok(names.includes('stays-put') && !names.includes('to-delete'), `listed: ${names}`);
   });
 });
 
