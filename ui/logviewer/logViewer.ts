@@ -7,11 +7,12 @@ import type { CallResult } from '../protocol/callResult';
 import { sleep } from '../workspace/helpers';
 import { interrupts, type InterruptGate } from '../workspace/interrupts';
 import { navigate } from '../workspace/router';
+import { markStep } from '../workspace/timing';
 import { buildChartSpecs, type ChartSpec } from './chartSpecs';
 import { csvContent, csvFileName } from './csvExport';
 import { offerDownload } from './download';
 import { KalmanFilter } from './kalman';
-import { decodeLog, type DecodedLog } from './logRecord';
+import { decodeLog, type DecodedLog, type ReadonlyList } from './logRecord';
 import { buildLogSeries } from './logSeries';
 
 export const storedLogsPath = '/manage/data';
@@ -96,7 +97,7 @@ export class LogViewer {
     return this.log?.lines ?? [];
   }
 
-  get rows(): readonly (readonly string[])[] {
+  get rows(): ReadonlyList<readonly string[]> | readonly (readonly string[])[] {
     return this.log?.rows ?? [];
   }
 
@@ -113,6 +114,7 @@ export class LogViewer {
       gate.hold('getBattery');
       if (gate.interrupts.gettingBattery) await wait(loadWaitMs);
       let result: CallResult;
+      markStep('corvane:log-requested');
       try {
         result = await api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
@@ -125,6 +127,7 @@ export class LogViewer {
         return;
       }
       this.log = decodeLog(recordOf(result));
+      markStep('corvane:log-decoded');
       this.update({ rowCount: this.log.rows.length });
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
@@ -138,7 +141,10 @@ export class LogViewer {
     let charts = this.chartsByMode.get(smoothed);
     if (!charts) {
       if (!this.log) return [];
-      charts = buildChartSpecs(buildLogSeries(this.log, { smoothed, filter: this.filter }));
+      const series = buildLogSeries(this.log, { smoothed, filter: this.filter });
+      markStep('corvane:log-series');
+      charts = buildChartSpecs(series);
+      markStep('corvane:log-charts-built');
       this.chartsByMode.set(smoothed, charts);
     }
     return charts;
