@@ -162,7 +162,7 @@ export class LogViewer {
 
   exportCsv(): void {
     if (!this.log || this.log.rows.length === 0) return;
-    this.deps.download(csvContent(this.log.lines), csvFileName(this.fileName));
+    this.deps.download(csvContent(this.log), csvFileName(this.fileName));
   }
 
   back(): void {
