@@ -25,6 +25,8 @@ export async function openLog(page, name) {
     { timeout: 20000 },
     name,
   );
+  // Toasts sit at the bottom of the window: bring the row to the middle first.
+  await row.asElement().evaluate((element) => element.scrollIntoView({ block: 'center' }));
   await row.asElement().click();
   await waitFor(() => page.evaluate((path) => location.pathname === path, `/manage/data/${encodeURIComponent(name)}`), { what: `the viewer of ${name}` });
   await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
@@ -56,4 +58,27 @@ export const chartTitles = (page) => page.$$eval('.line-chart .u-title', (titles
 
 export async function waitForText(page, text, options = {}) {
   await waitFor(async () => (await bodyText(page)).includes(text), { what: `the text "${text}"`, ...options });
+}
+
+// The real pointer of the app's X display, for gestures the chart library reads
+// from genuine pointer motion (a drag). Coordinates are the page's own.
+export async function realPointer(session) {
+  const { execFile } = await import('node:child_process');
+  const { promisify } = await import('node:util');
+  const run = promisify(execFile);
+  const env = { ...process.env, DISPLAY: session.display.display };
+  const [windowId] = await session.app.visibleWindows();
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', windowId], { env });
+  const origin = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split('=')));
+  const xdotool = (...args) => run('xdotool', args.map(String), { env });
+  const at = (x, y) => [Math.round(Number(origin.X) + x), Math.round(Number(origin.Y) + y)];
+  return {
+    move: (x, y) => xdotool('mousemove', ...at(x, y)),
+    async drag(from, to, y) {
+      await xdotool('mousemove', ...at(from, y), 'mousedown', 1);
+      for (let step = 1; step <= 5; step++) await xdotool('mousemove', ...at(from + ((to - from) * step) / 5, y));
+      await xdotool('mouseup', 1);
+    },
+    doubleClick: (x, y) => xdotool('mousemove', ...at(x, y), 'click', '--repeat', 2, '--delay', 80, 1),
+  };
 }

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, waitForText } from '../lib/logViewer.mjs';
+import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
 
 const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
@@ -116,8 +116,13 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal(charts.length, 6);
     const timeAtCursor = () =>
       page.$$eval('.line-chart .u-legend .u-series:first-child .u-value', (values) => values.map((value) => value.textContent));
+    const plotOf = async (chart) => {
+      const plot = await chart.$('.u-over');
+      await plot.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+      return plot.boundingBox();
+    };
     async function hover(chart, fraction) {
-      const box = await (await chart.$('.u-over')).boundingBox();
+      const box = await plotOf(chart);
       await page.mouse.move(box.x + box.width * fraction, box.y + box.height / 2);
     }
 
@@ -127,23 +132,27 @@ describe('the log viewer against a simulated tag', () => {
     const middle = Number(before[0]);
     assert.ok(middle > 8 && middle < 12, `the middle of a 0..19.99 log reads ${middle}`);
 
-    // Drag over the first fifth of the third chart.
-    const over = await (await charts[2].$('.u-over')).boundingBox();
-    await page.mouse.move(over.x + over.width * 0.02, over.y + 20);
-    await page.mouse.down();
-    await page.mouse.move(over.x + over.width * 0.1, over.y + 20, { steps: 5 });
-    await page.mouse.move(over.x + over.width * 0.2, over.y + 20, { steps: 5 });
-    await page.mouse.up();
+    // Drag over the first fifth of the third chart, with the display's real pointer.
+    const pointer = await realPointer(session);
+    const over = await plotOf(charts[2]);
+    await pointer.drag(over.x + over.width * 0.02, over.x + over.width * 0.2, over.y + over.height / 2);
 
-    await hover(charts[5], 0.5);
-    const zoomed = await timeAtCursor();
-    assert.equal(new Set(zoomed).size, 1, `the charts show different instants after the zoom: ${zoomed}`);
+    // The middle of every chart's own plot now lies in the zoomed range.
+    const middles = async () => {
+      const values = [];
+      for (const chart of charts) {
+        await hover(chart, 0.5);
+        values.push(await chart.$eval('.u-legend .u-series:first-child .u-value', (value) => value.textContent));
+      }
+      return values;
+    };
+    const zoomed = await middles();
+    assert.equal(new Set(zoomed).size, 1, `the charts show different ranges after the zoom: ${zoomed}`);
     assert.ok(Number(zoomed[0]) < 5, `the middle of the zoomed range reads ${zoomed[0]}`);
 
-    const box = await (await charts[3].$('.u-over')).boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, { clickCount: 2 });
-    await hover(charts[1], 0.5);
-    assert.deepEqual(await timeAtCursor(), before);
+    const box = await plotOf(charts[3]);
+    await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
+    assert.deepEqual(await middles(), before);
   });
 
   it('switches between smoothed and raw values on all charts', async () => {
@@ -152,6 +161,7 @@ describe('the log viewer against a simulated tag', () => {
     assert.deepEqual(await pressed(), ['Raw:false', 'Smoothed:true']);
     const accelAtCursor = async () => {
       const over = await page.$('[data-chart-title="Linear Acceleration"] .u-over');
+      await over.evaluate((element) => element.scrollIntoView({ block: 'center' }));
       const box = await over.boundingBox();
       await page.mouse.move(box.x + box.width * 0.37, box.y + box.height / 2);
       return page.$eval('[data-chart-title="Linear Acceleration"] .u-legend .u-series:nth-child(2) .u-value', (value) => value.textContent);
