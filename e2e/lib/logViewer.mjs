@@ -17,17 +17,19 @@ export async function listedLogs(page) {
   return page.$$eval('button.log-row', (rows) => rows.map((row) => row.title));
 }
 
-// Opens a log as a user does: the "Data" page, then the log's row.
-export async function openLog(page, name) {
+// Opens a log as a user does: the "Data" page, then the log's row (chosen with
+// the keyboard, so that a toast over the row cannot take the click).
+// `beforeOpen` runs once the row is listed.
+export async function openLog(page, name, { beforeOpen } = {}) {
   await goInApp(page, '/manage/data');
   const row = await page.waitForFunction(
     (wanted) => [...document.querySelectorAll('button.log-row')].find((element) => element.title === wanted) ?? null,
     { timeout: 20000 },
     name,
   );
-  // Toasts sit at the bottom of the window: bring the row to the middle first.
-  await row.asElement().evaluate((element) => element.scrollIntoView({ block: 'center' }));
-  await row.asElement().click();
+  await beforeOpen?.();
+  await row.asElement().focus();
+  await page.keyboard.press('Enter');
   await waitFor(() => page.evaluate((path) => location.pathname === path, `/manage/data/${encodeURIComponent(name)}`), { what: `the viewer of ${name}` });
   await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
     timeout: 60000,

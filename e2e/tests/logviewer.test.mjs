@@ -214,15 +214,18 @@ describe('the log viewer against a simulated tag', () => {
   });
 });
 
-describe('a tag unplugged while a log is transferring', () => {
+describe('a log that takes a while to come off the tag', () => {
   let session;
   let page;
   let logsDir;
 
   before(async () => {
     logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
-    await writeFile(join(logsDir, 'big'), rows(20000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`));
-    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'] });
+    const record = rows(20000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`);
+    await writeFile(join(logsDir, 'paced'), record.slice(0, 120_000));
+    await writeFile(join(logsDir, 'big'), record);
+    // The tag's own pace: a millisecond between the 64-byte packets.
+    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
     page = await session.app.mainPage();
     await selectTag(page);
   });
@@ -231,9 +234,26 @@ describe('a tag unplugged while a log is transferring', () => {
     await rm(logsDir, { recursive: true, force: true });
   });
 
+  it('shows how much has arrived under the loading prompt while the log transfers', async () => {
+    const seen = new Set();
+    const watching = (async () => {
+      for (;;) {
+        const text = await bodyText(page);
+        const received = text.match(/\d+(\.\d)? (B|kB|MB) received/);
+        if (received) seen.add(received[0]);
+        if (seen.size > 0 && !text.includes('Loading Data, Please Wait...')) return;
+        await new Promise((done) => setTimeout(done, 30));
+      }
+    })();
+    await openLog(page, 'paced');
+    await Promise.race([watching, new Promise((done) => setTimeout(done, 5000))]);
+    assert.ok(seen.size >= 2, `progress seen: ${[...seen]}`);
+    assert.match(await bodyText(page), /^(?![\s\S]*received)/, 'the progress stays after the load');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+  });
+
   it('ends the load with a message or the part that arrived, and the window keeps answering', async () => {
-    await session.tag.control('fault hangup 200000');
-    await openLog(page, 'big');
+    await openLog(page, 'big', { beforeOpen: () => session.tag.control('fault hangup 200000') });
     const text = await bodyText(page);
     const titles = await chartTitles(page);
     assert.ok(text.includes('Failed to get data') || titles.length === 6, `neither a message nor charts: ${text}`);

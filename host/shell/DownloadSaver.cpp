@@ -15,7 +15,8 @@ namespace corvane {
 namespace {
 
 // For tests that cannot answer a native dialog: when CORVANE_DOWNLOAD_DIR names a folder,
-// downloads are saved there under their own name without asking.
+// downloads are saved there under their own name without asking, and the outcome goes to
+// the log only (a window-modal report box would block the tests' pointer input).
 QString unattendedDownloadFolder()
 {
     return qEnvironmentVariable("CORVANE_DOWNLOAD_DIR");
@@ -62,6 +63,13 @@ void DownloadSaver::report(QWebEngineDownloadRequest *download)
     if (!download->isFinished())
         return;
     const QString path = QDir::toNativeSeparators(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    if (!unattendedDownloadFolder().isEmpty()) {
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            qCInfo(lcShell).noquote() << "saved download" << path;
+        else
+            qCWarning(lcShell).noquote() << "download failed:" << path << download->interruptReasonString();
+        return;
+    }
     auto *message = new QMessageBox(m_dialogParent);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->setWindowTitle(QStringLiteral("Download"));
