@@ -103,7 +103,7 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal((await buttonState(page, 'Delete')).disabled, false);
   });
 
-  it('refuses a 32-character name with the length message and resumes the battery poll', async () => {
+  it('refuses a 32-character name with the length message', async () => {
     await openLog(page, longName);
     await waitForText(page, 'Invalid length for filename. Maximum length is 31, found 32');
     assert.deepEqual(await chartTitles(page), []);
