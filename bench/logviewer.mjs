@@ -55,6 +55,7 @@ function flightRecord(rows) {
 
 const marksOf = (page) =>
   page.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('corvane:')).map((m) => [m.name.slice(8), m.startTime])));
+const decodedRows = (page) => page.evaluate(() => performance.getEntriesByName('corvane:log-decoded')[0]?.detail?.rows ?? -1);
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -132,11 +133,25 @@ async function main() {
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const heapBefore = await heapUsed(client);
 
+    // A reply that the host ends early (the line fell silent for the 100 ms timeout,
+    // as it may on a loaded machine) is not a measurement of the page: try again.
     const loads = [];
-    for (let run = 0; run < Number(options.loads); run++) {
+    let attempts = 0;
+    for (let run = 0; run < Number(options.loads); ) {
+      if (++attempts > Number(options.loads) * 5) throw new Error(`only ${run} complete loads in ${attempts - 1} attempts`);
+      if (attempts > 1) {
+        await goInApp(page, '/manage/data');
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+      }
       await page.evaluate(() => performance.clearMarks());
       await openLog(page, logName);
-      await waitFor(async () => (await marksOf(page))['log-painted'] !== undefined, { timeout: 60000, what: 'the painted charts' });
+      const painted = await waitFor(async () => (await marksOf(page))['log-painted'] !== undefined, { timeout: 60000, what: 'the painted charts' }).catch(() => false);
+      const rowsSeen = await decodedRows(page);
+      if (!painted || rowsSeen !== rowCount) {
+        console.error(`load ${attempts}: ${rowsSeen} of ${rowCount} rows arrived; trying again`);
+        continue;
+      }
+      run++;
       const m = await marksOf(page);
       loads.push({
         hostRead: m['reply-received'] - m['log-requested'],
@@ -148,7 +163,6 @@ async function main() {
         firstPaint: m['log-painted'] - m['log-charts-built'],
         total: m['log-painted'] - m['reply-received'],
       });
-      if (run < Number(options.loads) - 1) await goInApp(page, '/manage/data');
     }
     const heapAfter = await heapUsed(client);
 
@@ -168,7 +182,7 @@ async function main() {
     const zoom = await timeInput(page, 'zoom', Number(options.zooms));
 
     const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'filter', 'chartBuild', 'firstPaint', 'total'];
-    console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} loads (median ms)`);
+    console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
     const total = median(loads.map((load) => load.total));
     const hostRead = median(loads.map((load) => load.hostRead));

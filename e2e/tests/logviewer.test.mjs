@@ -2,6 +2,7 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
+import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
@@ -49,11 +50,13 @@ describe('the log viewer against a simulated tag', () => {
     logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
     downloadDir = await mkdtemp(join(tmpdir(), 'corvane-downloads-'));
     for (const [name, content] of Object.entries(logs)) await writeFile(join(logsDir, name), content);
+    await writeFile(join(logsDir, 'junk'), randomBytes(64 * 1024 * 1024));
     session = await startSession({
       tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'],
       env: { CORVANE_DOWNLOAD_DIR: downloadDir },
     });
     page = await session.app.mainPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
     await selectTag(page);
   });
   after(async () => {
@@ -61,6 +64,7 @@ describe('the log viewer against a simulated tag', () => {
     await rm(logsDir, { recursive: true, force: true });
     await rm(downloadDir, { recursive: true, force: true });
   });
+  const pageErrors = [];
 
   it('shows a log as six charts in order, each full width and 250 px high, with export and delete enabled', async () => {
     await openLog(page, 'flight.csv');
@@ -185,6 +189,18 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal(await page.evaluate(() => 1 + 1), 2); // the page still answers
   });
 
+  it('ends the load of 64 MB of junk with a message or an honest chart, and the window keeps answering', async () => {
+    await openLog(page, 'junk');
+    const text = await bodyText(page);
+    const titles = await chartTitles(page);
+    assert.ok(text.includes('Failed to get data') || titles.length === 6, `neither a message nor charts: ${text.slice(0, 300)}`);
+    const started = Date.now();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+    assert.ok(Date.now() - started < 2000, 'the window did not paint within 2 s');
+    // The host stopped reading at its reply limit; the rest of the junk must not answer the next request.
+    await session.tag.control('discard');
+  });
+
   it('keeps the dialog open with "Failed to delete file" when the tag does not answer', async () => {
     await openLog(page, 'stays-put');
     await clickButton(page, 'Delete');
@@ -211,6 +227,10 @@ describe('the log viewer against a simulated tag', () => {
     await waitFor(() => page.evaluate(() => location.pathname === '/manage/data'), { what: 'the stored logs screen' });
     const names = await listedLogs(page);
     assert.ok(names.includes('stays-put') && !names.includes('to-delete'), `listed: ${names}`);
+  });
+
+  it('raised no uncaught error in the page on any of these logs', () => {
+    assert.deepEqual(pageErrors, []);
   });
 });
 

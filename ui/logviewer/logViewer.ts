@@ -127,7 +127,7 @@ export class LogViewer {
         return;
       }
       this.log = decodeLog(recordOf(result));
-      markStep('corvane:log-decoded');
+      markStep('corvane:log-decoded', { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length });
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
