@@ -86,9 +86,11 @@ function timeInput(page, kind, count) {
         channel.port1.onmessage = () => resolve();
         channel.port2.postMessage(null);
       });
-      const fire = (target, type, x, y, detail = 1) => {
-        const box = target.getBoundingClientRect();
-        target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + y * box.height, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail }));
+      // Positions are fractions of the plot `over`; the chart library reads a drag only from real motion.
+      const fire = (target, over, type, x, y, detail = 1) => {
+        const box = over.getBoundingClientRect();
+        const init = { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + y * box.height, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail, movementX: 4, movementY: 0 };
+        target.dispatchEvent(new MouseEvent(type, init));
       };
       const times = [];
       for (let i = 0; i < n; i++) {
@@ -96,19 +98,19 @@ function timeInput(page, kind, count) {
         await macrotask();
         const start = performance.now();
         if (what === 'cursor') {
-          fire(over, 'mousemove', ((i * 37) % 97) / 100 + 0.01, 0.5);
+          fire(over, over, 'mousemove', ((i * 37) % 97) / 100 + 0.01, 0.5);
         } else {
           const from = ((i * 13) % 60) / 100 + 0.05;
-          fire(over, 'mousedown', from, 0.5);
-          fire(document, 'mousemove', from + 0.2, 0.5);
-          fire(document, 'mouseup', from + 0.2, 0.5);
+          fire(over, over, 'mousedown', from, 0.5);
+          fire(over, over, 'mousemove', from + 0.2, 0.5);
+          fire(document, over, 'mouseup', from + 0.2, 0.5);
         }
         await macrotask();
         times.push(performance.now() - start);
         if (what === 'zoom') {
           await macrotask();
           const start2 = performance.now();
-          fire(over, 'dblclick', 0.5, 0.5, 2);
+          fire(over, over, 'dblclick', 0.5, 0.5, 2);
           await macrotask();
           times.push(performance.now() - start2);
         }
@@ -140,8 +142,10 @@ async function main() {
     for (let run = 0; run < Number(options.loads); ) {
       if (++attempts > Number(options.loads) * 5) throw new Error(`only ${run} complete loads in ${attempts - 1} attempts`);
       if (attempts > 1) {
-        await goInApp(page, '/manage/data');
+        // Drop what the tag still had to send of an abandoned reply.
+        await session.tag.control('discard');
         await new Promise((resolve) => setTimeout(resolve, 2000));
+        await session.tag.control('discard');
       }
       await page.evaluate(() => performance.clearMarks());
       await openLog(page, logName);
