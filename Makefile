@@ -48,6 +48,7 @@ test-e2e:
 bench: build
 	./bench/run
 	./bench/startup
+	node bench/logviewer.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

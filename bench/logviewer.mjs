@@ -81,6 +81,8 @@ function timeInput(page, kind, count) {
   return page.evaluate(
     async (what, n) => {
       const overs = [...document.querySelectorAll('.line-chart .u-over')];
+      // Measured once: a measurement per event would force a layout the app itself does not ask for.
+      const boxes = new Map(overs.map((over) => [over, over.getBoundingClientRect()]));
       const macrotask = () => new Promise((resolve) => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();
@@ -88,7 +90,7 @@ function timeInput(page, kind, count) {
       });
       // Positions are fractions of the plot `over`; the chart library reads a drag only from real motion.
       const fire = (target, over, type, x, y, detail = 1) => {
-        const box = over.getBoundingClientRect();
+        const box = boxes.get(over);
         const init = { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + y * box.height, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail, movementX: 4, movementY: 0 };
         target.dispatchEvent(new MouseEvent(type, init));
       };

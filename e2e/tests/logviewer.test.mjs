@@ -34,8 +34,8 @@ const logs = {
   // 1e309 reads 1, "+" (a time stamp) and "-0x" (a voltage) read NaN: gaps, not errors.
   'odd-fields': rows(20, (i) => `${i === 5 ? '+' : i * 100},${i === 3 ? '1e309' : 101325 - i},0,0,981,0,0,0,${i === 7 ? '-0x' : 3700},981,${1200 + i}`),
   'million-commas': ','.repeat(1_000_000) + '\n' + rows(3, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,1200`),
-  // Well inside the viewer's zoom: 2000 rows give each pixel of the plot its own instants.
-  'long-flight': rows(2000, (i) => `${i * 100},${101325 - i},${i % 50},${-(i % 30)},981,${i % 20},0,0,${3700 - (i >> 4)},981,${1200 + i}`),
+  // More rows than the plot has pixels many times over: the whole log is drawn from bucket extremes.
+  'long-flight': rows(20000, (i) => `${i * 100},${101325 - i},${i % 50},${-(i % 30)},981,${i % 20},0,0,${3700 - (i >> 4)},981,${1200 + i}`),
 };
 const longName = 'a'.repeat(32);
 logs[longName] = flight;
@@ -134,7 +134,7 @@ describe('the log viewer against a simulated tag', () => {
     const before = await timeAtCursor();
     assert.equal(new Set(before).size, 1, `the charts show different instants: ${before}`);
     const middle = Number(before[0]);
-    assert.ok(middle > 8 && middle < 12, `the middle of a 0..19.99 log reads ${middle}`);
+    assert.ok(middle > 80 && middle < 120, `the middle of a 0..199.99 log reads ${middle}`);
 
     // Drag over the first fifth of the third chart, with the display's real pointer.
     const pointer = await realPointer(session);
@@ -152,7 +152,7 @@ describe('the log viewer against a simulated tag', () => {
     };
     const zoomed = await middles();
     assert.equal(new Set(zoomed).size, 1, `the charts show different ranges after the zoom: ${zoomed}`);
-    assert.ok(Number(zoomed[0]) < 5, `the middle of the zoomed range reads ${zoomed[0]}`);
+    assert.ok(Number(zoomed[0]) < 45, `the middle of the zoomed range reads ${zoomed[0]}`);
 
     const box = await plotOf(charts[3]);
     await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
