@@ -5,7 +5,7 @@
 // Figures are printed beside a peer measured in the same run: the host's own
 // read of the same log, and a straightforward decode (split + Number + one
 // object per row) of the same text in the same page. See bench/README.md.
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -68,6 +68,30 @@ function percentile(values, p) {
 }
 
 const fmt = (ms) => ms.toFixed(1).padStart(8);
+
+// The renderer process of this app (a child of the corvane that serves `tagPath`): its
+// resident size also counts what the V8 heap figure leaves out, such as typed arrays' memory.
+async function rendererOf(tagPath) {
+  const status = async (pid) => Object.fromEntries((await readFile(`/proc/${pid}/status`, 'utf8')).split('\n').map((line) => line.split(/:\s+/)));
+  const cmdline = async (pid) => (await readFile(`/proc/${pid}/cmdline`, 'utf8').catch(() => '')).split('\0');
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const args = await cmdline(entry);
+    if (!args.includes('--type=renderer')) continue;
+    for (let pid = entry, hops = 0; pid && pid !== '0' && hops < 6; hops++) {
+      const parentArgs = await cmdline(pid);
+      if (parentArgs[0]?.endsWith('/corvane') && parentArgs.includes(tagPath)) return entry;
+      pid = (await status(pid).catch(() => ({}))).PPid;
+    }
+  }
+  return null;
+}
+
+async function residentBytes(pid) {
+  if (!pid) return NaN;
+  const line = (await readFile(`/proc/${pid}/status`, 'utf8')).split('\n').find((l) => l.startsWith('VmRSS:'));
+  return Number(line.match(/(\d+)/)[1]) * 1024;
+}
 
 async function heapUsed(client) {
   await client.send('HeapProfiler.collectGarbage');
@@ -136,6 +160,8 @@ async function main() {
     await goInApp(page, '/manage/data');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const heapBefore = await heapUsed(client);
+    const renderer = await rendererOf(session.tag.path);
+    const residentBefore = await residentBytes(renderer);
 
     // A reply that the host ends early (the line fell silent for the 100 ms timeout,
     // as it may on a loaded machine) is not a measurement of the page: try again.
@@ -171,6 +197,7 @@ async function main() {
       });
     }
     const heapAfter = await heapUsed(client);
+    const residentAfter = await residentBytes(renderer);
 
     const naive = await page.evaluate((text) => {
       const start = performance.now();
@@ -202,6 +229,8 @@ async function main() {
     console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom, 95) / 16.7).toFixed(2)}`);
     console.log(`JS heap after the load (after GC): ${(heapAfter / 1e6).toFixed(1)} MB, before: ${(heapBefore / 1e6).toFixed(1)} MB`);
     console.log(`  heap after / record size ${(heapAfter / record.length).toFixed(2)}; growth / record size ${((heapAfter - heapBefore) / record.length).toFixed(2)}`);
+    console.log(`renderer resident size (V8 heap plus typed arrays and the rest): ${(residentAfter / 1e6).toFixed(1)} MB after, ${(residentBefore / 1e6).toFixed(1)} MB before`);
+    console.log(`  resident growth / record size ${((residentAfter - residentBefore) / record.length).toFixed(2)}`);
   } finally {
     await session.stop();
     await rm(logsDir, { recursive: true, force: true });
