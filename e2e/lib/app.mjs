@@ -20,11 +20,13 @@ function freePort() {
 }
 
 // Starts the real corvane on `display` and attaches to its web view over the DevTools protocol.
-export async function launchApp({ display, extraPorts = [], resourceDir, args = [], env = {} }) {
+// `runAs` ({ uid, gid }) starts it as another user, without supplementary groups.
+export async function launchApp({ display, extraPorts = [], resourceDir, args = [], env = {}, runAs }) {
   const debugPort = await freePort();
   const argv = [...extraPorts.flatMap((port) => ['--extra-port', port]), ...args];
   if (resourceDir) argv.push('--resource-dir', resourceDir);
   const child = spawn(corvaneBinary, argv, {
+    ...(runAs ? { uid: runAs.uid, gid: runAs.gid } : {}),
     stdio: ['ignore', 'pipe', 'pipe'],
     env: {
       ...process.env,

@@ -11,6 +11,11 @@ describe('host start-up and command bridge', () => {
   before(async () => {
     session = await startSession();
     page = await session.app.mainPage();
+    // The device list asks the tag who it is once; the raw calls below wait until it has,
+    // since the port opens for one caller at a time.
+    await waitFor(() => page.evaluate(() => document.querySelector('button.device-card')?.textContent.includes('S/N:')), {
+      what: 'the device list to identify the tag',
+    });
   });
   after(async () => {
     await session?.stop();

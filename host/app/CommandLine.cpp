@@ -15,8 +15,9 @@ Companion app for the Velmora tag.
 Options:
   -h, --help               Show this help and exit.
   -v, --version            Show the version and exit.
-  --extra-port <path>      List <path> as a connected tag (vendor 0xAEF0, product 0),
-                           e.g. the simulated tag's pseudo-terminal. May be repeated.
+  --extra-port <path>      List <path> as a connected tag (vendor 0xAEF0, product 0)
+                           while it exists, e.g. the simulated tag's pseudo-terminal.
+                           May be repeated.
   --resource-dir <dir>     Look up the DFU tools (dfu-util-static, dfu-suffix) in <dir>
                            instead of resources/dfu-util beside the executable.
   --dev-server <url>       Load the main page from a development server, e.g.

@@ -7,6 +7,7 @@
 
 #include "bridge/CommandRegistry.h"
 #include "firmware/FirmwareCommands.h"
+#include "serial/PortAccessCommand.h"
 #include "serial/SerialCommands.h"
 #include "shell/AppScheme.h"
 #include "shell/ApplicationDataFolder.h"
@@ -40,6 +41,8 @@ Result<CommandRegistry> hostCommands(const HostOptions &options)
     if (Status added = commands.add(serialCommands(options.extraPorts)); !added)
         return Failure{added.error()};
     if (Status added = commands.add(firmwareCommands(options.resourceDir)); !added)
+        return Failure{added.error()};
+    if (Status added = commands.add(diagnosePortCommand()); !added)
         return Failure{added.error()};
     return commands;
 }

@@ -2,6 +2,7 @@
 
 #include "serial/PortFilter.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace corvane {
@@ -27,8 +28,10 @@ Result<QList<Device>> listTagDevices(const QStringList &extraPorts)
         if (isTagPort(candidate, naming))
             devices.append(Device{kTagVendorId, candidate.productId, openingName(candidate, naming)});
     }
+    // Listed while the path exists, so stopping a simulated tag unplugs it.
     for (const QString &port : extraPorts)
-        devices.append(Device{kTagVendorId, 0, port});
+        if (QFileInfo::exists(port))
+            devices.append(Device{kTagVendorId, 0, port});
     return devices;
 }
 

@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-// The system's tag ports in enumeration order, then each extra port as a tag
-// with product ID 0 (how the simulated tag is found).
+// The system's tag ports in enumeration order, then each extra port that exists
+// as a tag with product ID 0 (how the simulated tag is found).
 Result<QList<Device>> listTagDevices(const QStringList &extraPorts);
 
 } // namespace corvane

@@ -55,8 +55,40 @@ Result<std::optional<std::uint64_t>> countOrOff(const std::vector<std::string> &
     return std::optional<std::uint64_t>(value.value());
 }
 
+// "fault ignore N" stops answering command code N (one more each time); "fault ignore off" answers all again.
+Status ignoreCommand(const std::vector<std::string> &w, Faults &faults)
+{
+    if (w.size() == 3 && w[2] == "off") {
+        faults.ignoredCommands.clear();
+        return Done{};
+    }
+    auto code = number(w, 2, UINT8_MAX);
+    if (!code)
+        return Error{"fault ignore " + code.error()};
+    faults.ignoredCommands.insert(static_cast<std::uint8_t>(code.value()));
+    return Done{};
+}
+
+// "fault drip MS" sends every reply byte on its own, MS apart; "fault drip off" ends it.
+Status drip(const std::vector<std::string> &w, Faults &faults)
+{
+    if (w.size() == 3 && w[2] == "off") {
+        faults.dripMs.reset();
+        return Done{};
+    }
+    auto ms = number(w, 2, 60000);
+    if (!ms)
+        return Error{"fault drip " + ms.error()};
+    faults.dripMs = static_cast<unsigned>(ms.value());
+    return Done{};
+}
+
 Status fault(const std::vector<std::string> &w, Faults &faults)
 {
+    if (w.size() == 3 && w[1] == "ignore")
+        return ignoreCommand(w, faults);
+    if (w.size() == 3 && w[1] == "drip")
+        return drip(w, faults);
     if (w.size() == 2 && w[1] == "off") {
         faults = Faults{};
         return Done{};

@@ -54,6 +54,8 @@ Faults (also switchable at run time, see below):
 Control commands (with --stdin-control):
   fault silent on|off    fault ack HEX          fault truncate N|off
   fault gap MS|off       fault hangup N|off     fault off   (all faults off)
+  fault ignore CODE|off  never answer command CODE (decimal, e.g. 5 for /cpr); off answers all
+  fault drip MS|off      a slow line: send every reply byte on its own, MS apart
                          (off ends a fault; a number, even 0, sets it)
   set state N            set battery MV         set charge MV
   set name TEXT          set serial TEXT        set model N      set firmware N

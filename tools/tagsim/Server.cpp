@@ -35,6 +35,16 @@ void answer(const std::string &line)
     std::fflush(stdout);
 }
 
+// Every byte of the packets as a packet of its own.
+std::vector<Bytes> singleBytes(const std::vector<Bytes> &packets)
+{
+    std::vector<Bytes> bytes;
+    for (const Bytes &packet : packets)
+        for (std::uint8_t byte : packet)
+            bytes.push_back(Bytes{byte});
+    return bytes;
+}
+
 } // namespace
 
 Server::Server(Pty &pty, Tag &tag, Faults faults, ServerSettings settings, Transcript transcript)
@@ -156,7 +166,7 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
         note(recorded.error());
         m_transcriptFailed = true; // said once; the tag itself keeps answering
     }
-    if (m_tag.inBootloader() || m_faults.silent)
+    if (m_tag.inBootloader() || m_faults.silent || m_faults.ignoredCommands.count(frame.code))
         return;
 
     std::vector<Bytes> packets = encodeReply(m_tag.handle(frame), m_faults.ackByte);
@@ -167,8 +177,13 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
         m_hangupArmed = true;
         m_hangupBytes = *m_faults.hangupAfter;
     }
+    unsigned gapMs = m_faults.gapMs.value_or(m_settings.packetGapMs);
+    if (m_faults.dripMs) {
+        packets = singleBytes(packets);
+        gapMs = *m_faults.dripMs;
+    }
     // Requests are answered in turn, as on the tag: a reply goes out after any still being sent.
-    m_output.push(std::move(packets), std::chrono::milliseconds(m_faults.gapMs.value_or(m_settings.packetGapMs)), now);
+    m_output.push(std::move(packets), std::chrono::milliseconds(gapMs), now);
 
     if (m_tag.inBootloader()) {
         note("entered the bootloader");

@@ -7,6 +7,7 @@ import { choosePort } from './choosePort';
 import { decodeReply } from './decodeReply';
 import { encodeRequest } from './encodeRequest';
 import { getPayloadLength } from './fieldWidth';
+import { deviceExchanges } from './portQueue';
 import { convertHexArrayToHexString, numberToHexArray, splitToHexArray, stringToHexArray } from './hexPairs';
 import { requestFields } from './operationFields';
 import { validateParams } from './validateParams';
@@ -15,7 +16,8 @@ const DEFAULT_TIMEOUT_MS = 100;
 
 // The one way to talk to a device: validates a call against the command table,
 // sends its frame through the host's write_data and reads the reply. Holds no
-// state besides its table; calls stand alone and may overlap.
+// state besides its table. Calls may overlap; their exchanges with one port
+// take turns in call order (see portQueue.ts).
 export class ApiClient {
   readonly apiSchema: ApiDocument;
 
@@ -59,13 +61,14 @@ export class ApiClient {
     timeout: number = DEFAULT_TIMEOUT_MS,
     options: CallOptions = {},
   ): Promise<CallResult> {
+    // The port is chosen now, as the call starts, even when the exchange has to wait its turn.
     const target = choosePort(port);
     const args: Record<string, unknown> = { port: target, timeout, data: convertHexArrayToHexString(frame) };
     const progress = followWriteProgress(options.onProgress);
     if (progress) args.progressId = progress.progressId;
     let reply: unknown;
     try {
-      reply = await invoke('write_data', args);
+      reply = await deviceExchanges.run(target, () => invoke('write_data', args));
     } catch (error) {
       return { success: false, message: hostErrorText(error) };
     } finally {

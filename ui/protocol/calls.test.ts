@@ -64,11 +64,11 @@ describe('host exchange', () => {
     expect(result.success === false && typeof result.message).toBe('string');
   });
 
-  it('lets overlapping calls each keep their own reply', async () => {
+  it('lets overlapping calls to two ports each keep their own reply', async () => {
     const answers: ((reply: string) => void)[] = [];
     scriptHost(() => new Promise<string>((resolve) => answers.push(resolve)));
-    const battery = deviceApi.call('/bat', 'get');
-    const mode = deviceApi.call('/state', 'get');
+    const battery = deviceApi.call('/bat', 'get', {}, 'COM3');
+    const mode = deviceApi.call('/state', 'get', {}, 'COM4');
     answers[1]('001A0102');
     answers[0]('001A08800E000000000000');
     expect(await mode).toEqual({ success: true, data: { state: '2' } });

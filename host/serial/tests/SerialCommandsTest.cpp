@@ -63,21 +63,21 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
     EXPECT_TRUE(args[3].optional);
 }
 
-TEST_F(SerialCommandsTest, GetUsbDevicesListsTagsThenExtraPortsAsJson)
+TEST_F(SerialCommandsTest, GetUsbDevicesListsTagsThenExistingExtraPortsAsJson)
 {
     const CommandOutcome outcome = run(QStringLiteral("get_usb_devices"));
     ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
     ASSERT_TRUE(outcome.value.isArray());
     const QJsonArray devices = outcome.value.toArray();
-    ASSERT_GE(devices.size(), 2);
+    ASSERT_GE(devices.size(), 1);
     for (const QJsonValue &device : devices)
         EXPECT_EQ(device.toObject().value(QStringLiteral("vid")).toInt(), 0xAEF0);
 
-    const QJsonObject simulated = devices.at(devices.size() - 2).toObject();
+    // The extra port that does not exist (an unplugged tag) is not listed.
+    const QJsonObject simulated = devices.last().toObject();
     EXPECT_EQ(simulated, (QJsonObject{{QStringLiteral("vid"), 44784},
                                       {QStringLiteral("pid"), 0},
                                       {QStringLiteral("port"), peer.path()}}));
-    EXPECT_EQ(devices.last().toObject().value(QStringLiteral("port")).toString(), QStringLiteral("/dev/ttyACM_other"));
 }
 
 TEST_F(SerialCommandsTest, WriteDataAnswersTheReplyText)

@@ -181,3 +181,27 @@ TEST(TagsimBootloader, ReturnsByItselfAfterTheConfiguredTime)
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(port.exchange(hex("cd 05 00")), hex("cd 1a 00"));
 }
+
+TEST(TagsimFaults, IgnoredCommandGoesUnansweredWhileOthersAreAnswered)
+{
+    TagsimProcess tag;
+    Port port(tag.devicePath());
+    ASSERT_EQ(tag.control("fault ignore 5"), "ok");
+    EXPECT_TRUE(port.exchange(hex("cd 05 00")).empty());
+    EXPECT_EQ(port.exchange(hex("cd 06 00")), hex("cd 1a 01 03"));
+    EXPECT_NE(tag.control("fault ignore x"), "ok");
+    ASSERT_EQ(tag.control("fault ignore off"), "ok");
+    EXPECT_EQ(port.exchange(hex("cd 05 00")), hex("cd 1a 00"));
+}
+
+TEST(TagsimFaults, DripSendsTheWholeReplySlowly)
+{
+    TagsimProcess tag;
+    Port port(tag.devicePath());
+    ASSERT_EQ(tag.control("fault drip 40"), "ok");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.exchange(hex("cd 06 00"), 100ms), hex("cd 1a 01 03"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 120ms); // three gaps of 40 ms
+    ASSERT_EQ(tag.control("fault drip off"), "ok");
+    EXPECT_EQ(port.exchange(hex("cd 05 00")), hex("cd 1a 00"));
+}

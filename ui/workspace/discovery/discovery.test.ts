@@ -19,7 +19,7 @@ const whoisReply = 'CD1A0E' + '30313233343536373839' + '0200' + '0300';
 const writes = (calls: HostCall[], data: string) => calls.filter((call) => call.command === 'write_data' && call.args.data === data);
 
 let listing: unknown;
-let devices: Record<string, { whois?: string; cpr?: string | Error }>;
+let devices: Record<string, { whois?: string | Error; cpr?: string | Error }>;
 
 function host(): HostCall[] {
   return scriptHost(async ({ command, args }) => {
@@ -99,7 +99,7 @@ describe('discovery listing', () => {
 });
 
 describe('picking a row', () => {
-  async function listed(tag: { whois?: string; cpr?: string | Error }) {
+  async function listed(tag: { whois?: string | Error; cpr?: string | Error }) {
     listing = [{ vid: 44784, pid: 7, port: 'A' }];
     devices = { A: tag };
     const calls = host();
@@ -153,5 +153,31 @@ describe('picking a row', () => {
     await discovery.pick(key);
     await first;
     expect(writes(calls, 'cd 05 00')).toHaveLength(1);
+  });
+});
+
+describe('a port that cannot be opened', () => {
+  it('asks the host why only after the port failed to open, and shows a missing permission on the card', async () => {
+    listing = [
+      { vid: 44784, pid: 0, port: '/dev/ttyACM0' },
+      { vid: 44784, pid: 0, port: '/dev/ttyACM1' },
+    ];
+    devices = { '/dev/ttyACM0': { whois: new Error('Permission denied') }, '/dev/ttyACM1': { whois: '' } };
+    const calls = scriptHost(async ({ command, args }) => {
+      if (command === 'get_usb_devices') return listing;
+      if (command === 'diagnose_port') {
+        return { cause: 'permission', port: args.port, user: 'alice', group: 'dialout', groupAdvice: 'add-user', installedRule: null, shippedRule: null };
+      }
+      const answer = devices[args.port as string].whois;
+      if (answer instanceof Error) throw answer.message;
+      return answer;
+    });
+    const discovery = new Discovery();
+    stop = discovery.start();
+    await tick(1000);
+    expect(calls.filter((call) => call.command === 'diagnose_port').map((call) => call.args)).toEqual([{ port: '/dev/ttyACM0' }]);
+    const [refused, silent] = get(discovery.rows);
+    expect(refused.access?.at(-1)).toBe('Or add yourself to the group dialout: sudo usermod -aG dialout alice, then log out and back in.');
+    expect(silent.access).toBeUndefined();
   });
 });

@@ -8,6 +8,7 @@ import { invoke, sleep } from '../helpers';
 import { navigate } from '../router';
 import { _selectedDevice, type SelectedDevice } from '../stores';
 import { readDeviceList, reconcileRows, type Device, type DeviceRow } from './deviceRows';
+import { accessAdvice, readDiagnosis } from './portAccess';
 
 export const LISTING_PAUSE_MS = 1000;
 
@@ -69,6 +70,7 @@ export class Discovery {
 
   private async identify(row: DeviceRow): Promise<void> {
     const result = await deviceCall('/whois', row.device.port);
+    if (!result.success) this.diagnoseIfUnopened(row, result.message);
     if (!result.success || !('data' in result)) return;
     const { deviceSerial, hardwareId, firmwareId } = result.data;
     this.update(row.key, (current) => ({
@@ -87,6 +89,7 @@ export class Discovery {
       toasts.dismiss(toastId);
       toasts.error('Device is not available');
       this.update(key, (current) => ({ ...current, busy: false }));
+      this.diagnoseIfUnopened(row, result.message);
       return;
     }
     // The row may have learnt its identity while the check ran.
@@ -95,6 +98,18 @@ export class Discovery {
     toasts.success('Handshake successful');
     console.log('changing page');
     navigate('/manage/config');
+  }
+
+  // A host message means the port could not be opened; only then is it worth asking why.
+  // The card explains a missing permission and otherwise stays as it is.
+  private diagnoseIfUnopened(row: DeviceRow, message: string | null): void {
+    if (message === null) return;
+    invoke('diagnose_port', { port: row.device.port })
+      .then((answer) => {
+        const advice = accessAdvice(readDiagnosis(answer));
+        if (advice) this.update(row.key, (current) => ({ ...current, access: advice }));
+      })
+      .catch((error) => console.warn(`Could not look into ${row.device.port}: ${errorText(error)}`));
   }
 
   private find(key: number): DeviceRow | undefined {

@@ -1,0 +1,157 @@
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startSession } from '../lib/session.mjs';
+import { clickText, waitForText } from '../lib/screen.mjs';
+import { transcriptLines } from '../lib/transcript.mjs';
+import { waitFor } from '../lib/wait.mjs';
+import { selectTag } from '../lib/workspace.mjs';
+
+const modeFrames = async (file) => (await transcriptLines(file)).filter((line) => line.startsWith('cd 07 '));
+const path = (page) => page.evaluate(() => location.pathname);
+
+// The status card and header as the user sees them.
+function readFrame(page) {
+  return page.evaluate(() => {
+    const icon = document.querySelector('.status-card [data-icon="arrows-rotate"]');
+    const classes = icon?.getAttribute('class') ?? '';
+    return {
+      volts: document.querySelector('[data-status="battery"] .status-line__volts')?.textContent ?? null,
+      freshness: classes.includes('text--success') ? 'fresh' : classes.includes('text--warning') ? 'stale' : '?',
+      spinning: classes.includes('icon--spin'),
+      pressed: [...document.querySelectorAll('.mode-toggle button[aria-pressed="true"]')].map((button) => button.innerText.trim()),
+      disabledLinks: [...document.querySelectorAll('nav a[aria-disabled="true"]')].map((link) => link.innerText.trim()),
+      activeLinks: [...document.querySelectorAll('nav a[aria-current="page"]')].map((link) => link.innerText.trim()),
+    };
+  });
+}
+
+async function frameShows(page, expected, what) {
+  await waitFor(
+    async () => {
+      const frame = await readFrame(page);
+      return Object.entries(expected).every(([key, value]) => JSON.stringify(frame[key]) === JSON.stringify(value));
+    },
+    { timeout: 15000, what },
+  );
+}
+
+describe('workspace frame', () => {
+  let session;
+  let page;
+  let files;
+  let transcript;
+
+  before(async () => {
+    files = await mkdtemp(join(tmpdir(), 'corvane-workspace-'));
+    transcript = join(files, 'tag.txt');
+    session = await startSession({ tagsim: ['--serial', '0123456789', '--model', '2', '--state', '3', '--battery', '3712', '--transcript', transcript] });
+    page = await session.app.mainPage();
+    await selectTag(page, { serial: '0123456789' });
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(files, { recursive: true, force: true });
+  });
+
+  it('shows the battery, the lock mode and its closed links', async () => {
+    await frameShows(page, { volts: ' 3.7V ', freshness: 'fresh', spinning: true, pressed: ['Flight'] }, 'a fresh 3.7 V reading in lock mode');
+    const frame = await readFrame(page);
+    assert.deepEqual(frame.disabledLinks, ['Data', 'Update']);
+    assert.deepEqual(frame.activeLinks, ['Configuration']);
+    await clickText(page, 'Data');
+    await new Promise((done) => setTimeout(done, 300));
+    assert.equal(await path(page), '/manage/config');
+  });
+
+  it('"Flight" while already locked sends nothing', async () => {
+    const before = await modeFrames(transcript);
+    await clickText(page, 'Flight');
+    await new Promise((done) => setTimeout(done, 1500));
+    assert.deepEqual(await modeFrames(transcript), before);
+  });
+
+  it('"Edit" writes mode 2 and opens the links; "Flight" on the update screen locks and leaves it', async () => {
+    await clickText(page, 'Edit');
+    await waitForText(page, 'Device set to write mode');
+    await frameShows(page, { pressed: ['Edit'], disabledLinks: [] }, 'write mode');
+    assert.deepEqual((await modeFrames(transcript)).slice(-1), ['cd 07 01 02']);
+
+    await clickText(page, 'Update');
+    await waitFor(async () => (await path(page)) === '/manage/update', { what: 'the update screen' });
+    await frameShows(page, { activeLinks: ['Update'] }, 'the Update link active');
+
+    await session.tag.control('set battery 4200');
+    await frameShows(page, { volts: ' 4.2V ' }, 'the next reading of 4.2 V');
+
+    await clickText(page, 'Flight');
+    await waitForText(page, 'Device set to lock mode');
+    await waitFor(async () => (await path(page)) === '/manage/config', { what: 'the move back to the configuration' });
+    assert.deepEqual((await modeFrames(transcript)).slice(-1), ['cd 07 01 03']);
+  });
+
+  it('turns the freshness icon to a still warning once readings stop', async () => {
+    await session.tag.control('fault silent on');
+    try {
+      await frameShows(page, { freshness: 'stale', spinning: false }, 'the stale reading');
+      assert.equal((await readFrame(page)).volts, ' 4.2V ');
+    } finally {
+      await session.tag.control('fault silent off');
+    }
+    await frameShows(page, { freshness: 'fresh', spinning: true }, 'a fresh reading again');
+  });
+
+  it('Disconnect locks the tag that was selected and returns to the device list', async () => {
+    await clickText(page, 'Edit');
+    await waitForText(page, 'Device set to write mode');
+    await clickText(page, 'Disconnect');
+    await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
+    await waitFor(async () => (await modeFrames(transcript)).at(-1) === 'cd 07 01 03', { what: 'the lock frame at the tag' });
+    await waitForText(page, 'Select A Device');
+  });
+});
+
+describe('calls to one tag on a slow line', () => {
+  let session;
+  let page;
+  let files;
+  let transcript;
+
+  before(async () => {
+    files = await mkdtemp(join(tmpdir(), 'corvane-queue-'));
+    transcript = join(files, 'tag.txt');
+    session = await startSession({ tagsim: ['--serial', 'SLOW000001', '--model', '2', '--state', '3', '--transcript', transcript] });
+    await session.tag.control('fault drip 40');
+    page = await session.app.mainPage();
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(files, { recursive: true, force: true });
+  });
+
+  it('a click while the tag is still identifying itself waits for it and connects', async () => {
+    // The card appears while its /whois is still coming in byte by byte; click it at once.
+    await page.waitForFunction(
+      () => {
+        const card = document.querySelector('button.device-card');
+        card?.click();
+        return card !== null;
+      },
+      { timeout: 15000 },
+    );
+    await waitForText(page, 'Handshake successful');
+    await waitFor(async () => (await path(page)) === '/manage/config', { what: 'the workspace' });
+  });
+
+  it('a Disconnect right after "Edit" still locks the tag', async () => {
+    await frameShows(page, { pressed: ['Flight'] }, 'lock mode read from the tag');
+    await clickText(page, 'Edit');
+    await waitFor(async () => (await modeFrames(transcript)).at(-1) === 'cd 07 01 02', { what: 'the write-mode frame at the tag' });
+    await clickText(page, 'Disconnect');
+    await waitFor(async () => (await modeFrames(transcript)).at(-1) === 'cd 07 01 03', { what: 'the lock frame at the tag' });
+    await selectTag(page, { serial: 'SLOW000001' });
+    await frameShows(page, { pressed: ['Flight'] }, 'the tag found in lock mode again');
+  });
+});

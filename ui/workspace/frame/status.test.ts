@@ -1,0 +1,64 @@
+import { describe, expect, it } from 'vitest';
+import { deviceLabel, isFresh, mustLeaveForLock, navLinks, voltageText } from './status';
+
+describe('battery line', () => {
+  it.each([
+    [4200, ' 4.2V '],
+    [3712, ' 3.7V '],
+    [3680, ' 3.7V '],
+    [3650, ' 3.7V '],
+    [3649, ' 3.6V '],
+    [0, ' 0.0V '],
+    [12345, ' 12.3V '],
+  ])('%i mV reads %j', (level, text) => {
+    expect(voltageText(level)).toBe(text);
+  });
+
+  it.each([
+    [10_000, 0, false],
+    [10_000, 3_500, false],
+    [10_000, 3_501, true],
+    [10_000, 10_000, true],
+    [10_000, 16_000, true], // a clock set back still counts by distance
+  ])('at %i a reading from %i is fresh: %s', (now, last, fresh) => {
+    expect(isFresh(now, last)).toBe(fresh);
+  });
+});
+
+describe('lock mode', () => {
+  it.each([
+    ['3', '/manage/data', true],
+    [3, '/manage/data/1700000000000.csv', true],
+    ['3', '/manage/update', true],
+    ['3', '/manage/config', false],
+    ['3', '/manage/update/x', false],
+    ['2', '/manage/data', false],
+    [0, '/manage/update', false],
+  ])('state %j on %s leaves for the configuration: %s', (state, path, leave) => {
+    expect(mustLeaveForLock(state, path)).toBe(leave);
+  });
+
+  it('disables Data and Update, never Configuration; a link is active only on its exact path', () => {
+    expect(navLinks('/manage/data/x.csv', '3').map(({ label, active, disabled }) => [label, active, disabled])).toEqual([
+      ['Configuration', false, false],
+      ['Data', false, true],
+      ['Update', false, true],
+    ]);
+    expect(navLinks('/manage/data', '2').map((link) => [link.active, link.disabled])).toEqual([
+      [false, false],
+      [true, false],
+      [false, false],
+    ]);
+  });
+});
+
+describe('device label', () => {
+  it.each([
+    [{ serialNumber: 'S1' }, ''],
+    [{ name: '', serialNumber: 'S1' }, 'S1'],
+    [{ name: 'Rocket', serialNumber: 'S1' }, 'Rocket'],
+    [null, ''],
+  ])('%j shows %j', (device, label) => {
+    expect(deviceLabel(device)).toBe(label);
+  });
+});
