@@ -125,12 +125,46 @@ Status fault(const std::vector<std::string> &w, Faults &faults)
     return Error{"unknown fault '" + kind + "'"};
 }
 
+// "set name-hex HEX": the name as raw bytes (NULs and bytes above 127 included), up to 16.
+Status setNameHex(const std::vector<std::string> &w, TagSettings &settings)
+{
+    if (w.size() != 3 || w[2].size() % 2 != 0 || w[2].size() / 2 > nameWidth)
+        return Error{"set name-hex takes up to " + std::to_string(nameWidth) + " bytes as hex pairs"};
+    std::string name;
+    for (std::size_t at = 0; at < w[2].size(); at += 2) {
+        auto byte = parseHexByte(std::string_view(w[2]).substr(at, 2));
+        if (!byte)
+            return Error{"set name-hex expects hex pairs, got '" + w[2] + "'"};
+        name.push_back(static_cast<char>(*byte));
+    }
+    settings.name = name;
+    return Done{};
+}
+
+// "store-list FILE|off": serve FILE's bytes as the /store-meta text, or the store's own list again.
+Status storeList(const std::vector<std::string> &w, TagSettings &settings)
+{
+    if (w.size() != 2)
+        return Error{"usage: store-list FILE|off"};
+    if (w[1] == "off") {
+        settings.storeList.reset();
+        return Done{};
+    }
+    auto content = readWholeFile(w[1]);
+    if (!content)
+        return Error{content.error()};
+    settings.storeList = std::move(content).value();
+    return Done{};
+}
+
 Status set(const std::string &line, const std::vector<std::string> &w, Tag &tag)
 {
     if (w.size() < 2)
         return Error{"usage: set WHAT VALUE"};
     TagSettings &s = tag.settings();
     const std::string &what = w[1];
+    if (what == "name-hex")
+        return setNameHex(w, s);
     if (what == "name" || what == "serial") {
         std::string value = restAfter(line, 2);
         std::size_t width = what == "name" ? nameWidth : serialWidth;
@@ -187,6 +221,8 @@ Status runControl(const std::string &line, ControlContext &context)
             return Error{content.error()};
         return context.tag.logs().add({w[1], std::move(content).value()});
     }
+    if (verb == "store-list")
+        return storeList(w, context.tag.settings());
     if (verb == "remove-log") {
         if (w.size() != 2)
             return Error{"usage: remove-log NAME"};

@@ -62,6 +62,8 @@ Control commands (with --stdin-control):
   set lfs N              set spi N              set time MS      set config-size BYTES
   add-log NAME FILE      remove-log NAME        clear-logs
   leave-dfu              return from the bootloader
+  set name-hex HEX       friendly name as raw bytes, up to 16 hex pairs
+  store-list FILE|off    serve FILE's bytes verbatim as the /store-meta list
   discard                drop reply bytes not yet sent and bytes the port has not read
 
 Replies: 0xCD, 0x1A, field length, fields (little-endian, texts zero-padded).

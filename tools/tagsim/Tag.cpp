@@ -112,7 +112,7 @@ Reply Tag::answer(Command command, const Bytes &payload)
         m_logs.clear();
         return Reply::acknowledged();
     case Command::StoreMeta:
-        return Reply::longText(m_logs.fileList(s.configSize));
+        return Reply::longText(s.storeList ? *s.storeList : m_logs.fileList(s.configSize));
     case Command::RecordGet: {
         const StoredLog *log = m_logs.find(readText(payload, 0, payload.size()));
         return log ? Reply::longText(log->content) : Reply::refused();

@@ -6,6 +6,7 @@
 #include "Reply.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tagsim {
@@ -49,6 +50,7 @@ struct TagSettings {
     std::uint8_t spiErrors = 0;
     std::size_t configSize = 128; // size listed for the "config" file; 0 lists none
     std::uint64_t clockStart = 0;
+    std::optional<std::string> storeList; // served verbatim as the /store-meta text instead of the store's own list
 };
 
 // The simulated tag: answers one request frame at a time.

@@ -1,6 +1,15 @@
 // A log is named after its start: the part of the name before its first full
 // stop holds milliseconds since 1970-01-01T00:00:00Z.
-import { leadingIntegerText, timeText } from './timeText';
+import { timeText } from './timeText';
+
+// Integer text read leniently: leading white space and a sign are allowed and
+// reading stops at the first character that is not a digit. Null when no digit leads.
+const leadingInteger = /^\s*([+-]?)(\d+)/;
+
+function leadingIntegerText(text: string): { negative: boolean; digits: string } | null {
+  const match = leadingInteger.exec(text);
+  return match ? { negative: match[1] === '-', digits: match[2] } : null;
+}
 
 export function logStartTime(name: string): number {
   const dot = name.indexOf('.');

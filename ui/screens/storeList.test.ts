@@ -46,13 +46,16 @@ describe('store list', () => {
     expect(totalSize(parseStoreList(text))).toBe(total);
   });
 
-  it('reads a hundred thousand records in linear time', () => {
-    const text = Array.from({ length: 100_000 }, (_, i) => `${1700000000000 + i}.csv,${i + 1}`).join('\n');
+  it.each([
+    ['valid records', (i: number) => `${1700000000000 + i}.csv,${i + 1}`, 100_001],
+    ['records without a comma', (i: number) => `${1700000000000 + i}.csv`, 1],
+  ])('reads a hundred thousand %s in one pass', (_case, record, listed) => {
+    const text = `${Array.from({ length: 100_000 }, (_, i) => record(i)).join('\n')}\nlast,1`;
     const started = performance.now();
     const files = parseStoreList(text);
     const elapsed = performance.now() - started;
-    expect(files).toHaveLength(100_000);
-    expect(files[99_999]).toMatchObject({ name: '1700000099999.csv', bytes: 100_000n });
+    expect(files).toHaveLength(listed);
+    expect(files.at(-1)).toMatchObject({ name: 'last', bytes: 1n });
     expect(elapsed).toBeLessThan(1000);
   });
 });

@@ -1,6 +1,5 @@
 // The store's file list as /store-meta delivers it: records separated by line
 // feeds, each "name,size[,ignored]". Invalid records are skipped without a word.
-import { leadingIntegerText } from './timeText';
 
 export interface StoreFile {
   readonly name: string;
@@ -10,30 +9,60 @@ export interface StoreFile {
 
 export const configFileName = 'config';
 
-// Read leniently: white space and a sign may lead, anything after the digits is ignored.
-function readSize(field: string): bigint | null {
-  const integer = leadingIntegerText(field);
-  if (!integer) return null;
-  const value = BigInt(integer.digits);
-  return integer.negative ? -value : value;
+const plus = 43;
+const minus = 45;
+const zero = 48;
+const nine = 57;
+const whiteSpace = /\s/;
+
+// Forward-only search for commas: each comma of the text is looked up once, so
+// records without a comma cannot make the whole read quadratic.
+class CommaFinder {
+  private found = -2; // -2: no search yet; -1: no comma after the last search
+
+  constructor(private readonly text: string) {}
+
+  from(position: number): number {
+    if (this.found === -2 || (this.found !== -1 && this.found < position)) this.found = this.text.indexOf(',', position);
+    return this.found;
+  }
 }
 
-function readRecord(record: string): StoreFile | null {
-  const comma = record.indexOf(',');
-  if (comma <= 0) return null; // no comma, or an empty name
-  const name = record.slice(0, comma);
-  const nextComma = record.indexOf(',', comma + 1);
-  const size = record.slice(comma + 1, nextComma < 0 ? undefined : nextComma);
-  const bytes = readSize(size);
+// The size field read leniently: white space and a sign may lead, reading stops at
+// the first character that is not a digit. Null when no digit follows, or when negative.
+function readSize(text: string, from: number, end: number): bigint | null {
+  let at = from;
+  while (at < end && whiteSpace.test(text[at])) at++;
+  const sign = text.charCodeAt(at);
+  if (at < end && (sign === plus || sign === minus)) at++;
+  const digitsStart = at;
+  for (let code = text.charCodeAt(at); at < end && code >= zero && code <= nine; code = text.charCodeAt(++at));
+  if (at === digitsStart) return null;
+  const digits = text.slice(digitsStart, at);
+  const value = digits.length < 16 ? BigInt(Number(digits)) : BigInt(digits);
+  return sign === minus && value !== 0n ? null : value;
+}
+
+function readRecord(text: string, start: number, end: number, commas: CommaFinder): StoreFile | null {
+  const nameEnd = commas.from(start);
+  if (nameEnd < 0 || nameEnd >= end || nameEnd === start) return null; // no comma, or an empty name
+  let sizeEnd = commas.from(nameEnd + 1);
+  if (sizeEnd < 0 || sizeEnd > end) sizeEnd = end;
+  const bytes = readSize(text, nameEnd + 1, sizeEnd);
   if (bytes === null || bytes <= 0n) return null;
-  return { name, size, bytes };
+  return { name: text.slice(start, nameEnd), size: text.slice(nameEnd + 1, sizeEnd), bytes };
 }
 
+// One pass over the text, records in text order.
 export function parseStoreList(text: string): StoreFile[] {
   const files: StoreFile[] = [];
-  for (const record of text.split('\n')) {
-    const file = readRecord(record);
+  const commas = new CommaFinder(text);
+  for (let start = 0; start <= text.length; ) {
+    const found = text.indexOf('\n', start);
+    const end = found < 0 ? text.length : found;
+    const file = readRecord(text, start, end, commas);
     if (file) files.push(file);
+    start = end + 1;
   }
   return files;
 }

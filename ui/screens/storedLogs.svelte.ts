@@ -8,6 +8,7 @@ import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeLi
 import { sizeText } from './sizeText';
 
 const batteryReadWaitMs = 1000;
+export const listReceivedMark = 'store-list-received';
 
 export class StoredLogsState {
   loading = $state(false);
@@ -25,6 +26,8 @@ export class StoredLogsState {
         await sleep(batteryReadWaitMs);
       }
       const result = await deviceApi.call('/store-meta', 'get');
+      // Lets anyone timing the screen tell the device's part from the drawing.
+      performance.mark(listReceivedMark);
       interrupts.release('getBattery');
       if (!result.success) {
         toasts.error('Data could not be retrieved');

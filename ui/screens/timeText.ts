@@ -5,12 +5,3 @@ export function timeText(ms: number, locale?: string): string {
   const instant = new Date(ms);
   return `${instant.toLocaleTimeString(locale)}, ${instant.toDateString()}`;
 }
-
-// Integer text read leniently: leading white space and a sign are allowed and
-// reading stops at the first character that is not a digit. Null when no digit leads.
-const leadingInteger = /^\s*([+-]?)(\d+)/;
-
-export function leadingIntegerText(text: string): { negative: boolean; digits: string } | null {
-  const match = leadingInteger.exec(text);
-  return match ? { negative: match[1] === '-', digits: match[2] } : null;
-}
