@@ -48,7 +48,8 @@ test-e2e:
 bench: build
 	./bench/run
 	./bench/startup
-	node bench/logviewer.mjs
+	./bench/logviewer/run
+	node bench/logviewer-page.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

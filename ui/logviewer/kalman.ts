@@ -150,7 +150,7 @@ export class KalmanFilter {
    *   P⁻ = 1 + P;  S = P⁻ + 1;  K = P⁻ × (1 ÷ S);  x = x + K × (z − x);  P = (1 − K) × P⁻.
    * `out` may be the input array itself: each value is read before it is replaced.
    */
-  filterSeries(observations: ArrayLike<Observation>, out = new Float64Array(observations.length)): Float64Array {
+  filterSeries(observations: ArrayLike<Observation>, out: Float64Array = new Float64Array(observations.length)): Float64Array {
     if (out.length < observations.length) throw new Error('The output holds fewer values than the observations');
     const init = this.getInitState();
     let x = init.mean[0][0];

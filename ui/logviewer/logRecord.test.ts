@@ -73,7 +73,7 @@ describe('decodeLog', () => {
     const odd = [
       ' 5', '\t-7', '+3', '-0', '0', '12.9', '12abc', '0x10', '0Xff', '-0x1A', '+0x', '-0x', '00x5', '1e309', '+', '-',
       'abc', ' ', '\u00a0 9', '\u2028', '123456789012345', '-123456789012345', '1234567890123456', '99999999999999999999999',
-      '0x1fffffffffffff1', '1200\r', '7\u00e9', '0x', '9007199254740993',
+      '0x1fffffffffffff1', '8895406294410926980', '1200\r', '7\u00e9', '0x', '9007199254740993',
     ];
     const lines: string[] = [];
     for (let start = 0; start < odd.length; start += 3) {
@@ -92,14 +92,16 @@ describe('decodeLog', () => {
     expect(checked).toBe(lines.length * 11);
   });
 
-  it('keeps every row of a record of short lines, beyond the first guess at its size', () => {
-    const lines = Array.from({ length: 5000 }, (_, r) => Array.from({ length: 11 }, (_, k) => (r + k) % 10).join(','));
+  it('keeps every row of a record of more short lines than the store first makes room for', () => {
+    const count = 70_000;
+    const lines = Array.from({ length: count }, (_, r) => Array.from({ length: 11 }, (_, k) => (r + k) % 10).join(','));
     const log = decodeLog(lines.join('\n'));
-    expect(log.rows.length).toBe(5000);
-    expect(log.numbers.every((numbers) => numbers.length === 5000)).toBe(true);
+    expect(log.rows.length).toBe(count);
+    expect(log.numbers.every((numbers) => numbers.length === count)).toBe(true);
     expect(log.rows.at(4321)).toEqual(lines[4321].split(','));
-    expect(log.numbers[10][4999]).toBe((4999 + 10) % 10);
-    expect(log.columns[3].at(-1)).toBe(String((4999 + 3) % 10));
+    expect(log.numbers[10][count - 1]).toBe((count - 1 + 10) % 10);
+    expect(log.numbers[4][66_000]).toBe((66_000 + 4) % 10);
+    expect(log.columns[3].at(-1)).toBe(String((count - 1 + 3) % 10));
   });
 
   it('reads entries from the end with negative indexes and gives undefined outside', () => {

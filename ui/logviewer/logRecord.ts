@@ -65,7 +65,7 @@ export class DecodedLog {
   constructor(
     /** The record text exactly as it arrived. */
     readonly text: string,
-    /** 11 arrays: entry r of array k is field k of row r read as a number (not divided). */
+    /** 11 arrays: entry r of array k is field k of row r read as a number (not divided). Read only. */
     readonly numbers: readonly Float64Array[],
     private readonly rowStarts: Uint32Array,
     private readonly rowEnds: Uint32Array,
@@ -121,11 +121,15 @@ class RowStore {
     this.ends = grown(this.ends, new Uint32Array(this.capacity));
   }
 
-  /** Arrays of exactly `count` entries, so that no spare room stays allocated. */
+  /**
+   * Arrays of `count` entries. Mostly full ones are cut down as views (no copy);
+   * mostly empty ones, left by records with many invalid lines, are copied so
+   * that their spare room is freed.
+   */
   trimmed(): { numbers: Float64Array[]; starts: Uint32Array; ends: Uint32Array } {
     const n = this.count;
-    if (n === this.capacity) return this;
-    return { numbers: this.numbers.map((a) => a.slice(0, n)), starts: this.starts.slice(0, n), ends: this.ends.slice(0, n) };
+    const cut = n * 4 >= this.capacity * 3 ? 'subarray' : 'slice';
+    return { numbers: this.numbers.map((a) => a[cut](0, n)), starts: this.starts[cut](0, n), ends: this.ends[cut](0, n) };
   }
 }
 
@@ -135,40 +139,78 @@ function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T): T {
 }
 
 /**
+ * The text as one code unit per character, with a line feed added at the end
+ * so that the scan never reads past it. Tag records are ASCII, which the
+ * encoder copies as bytes; other text gets 16-bit units.
+ */
+function codeUnits(text: string): Uint8Array | Uint16Array {
+  const n = text.length;
+  const bytes = new Uint8Array(n + 1);
+  const { read, written } = new TextEncoder().encodeInto(text, bytes);
+  if (read === n && written === n) {
+    bytes[n] = lineFeed;
+    return bytes;
+  }
+  const units = new Uint16Array(n + 1);
+  for (let i = 0; i < n; i++) units[i] = text.charCodeAt(i);
+  units[n] = lineFeed;
+  return units;
+}
+
+/**
+ * Room for as many rows as the text has lines when its lines are 32 characters
+ * long on average or more (a tag's run about 45); a text of many short lines,
+ * junk more likely than rows, starts small and the store grows as rows turn up.
+ */
+function rowsToExpect(codes: Uint8Array | Uint16Array, n: number): number {
+  let lines = 0;
+  for (let at = codes.indexOf(lineFeed); at >= 0; at = codes.indexOf(lineFeed, at + 1)) lines++;
+  return lines * 32 <= n ? lines : Math.min(lines, 1 << 16);
+}
+
+/**
  * Splits a record text into lines and rows. A line is a row when it splits at
  * commas into exactly 11 fields, none of them empty (a field of only spaces is
  * not empty). Every field of a row is read as by `readNumber`.
  */
 export function decodeLog(text: string): DecodedLog {
   if (typeof text !== 'string') throw new TypeError('The reply held no log record');
+  const codes = codeUnits(text);
+  const store = new RowStore(rowsToExpect(codes, text.length));
+  scanRows(text, codes, store);
+  const { numbers, starts, ends } = store.trimmed();
+  return new DecodedLog(text, numbers, starts, ends);
+}
+
+// The scan alone, so that the engine's optimised loop has nothing after it that
+// it ran too rarely to have seen.
+function scanRows(text: string, codes: Uint8Array | Uint16Array, store: RowStore): void {
   const n = text.length;
-  // Tag lines run about 45 characters; the store doubles when a record has shorter ones.
-  const store = new RowStore(Math.max(64, Math.ceil(n / 40)));
   let i = 0;
+  let c = codes[0];
   for (;;) {
-    // One line per pass; i is the index of its first character.
+    // One line per pass; i is the index of its first character, c that character.
     const lineStart = i;
     store.reserve();
     const row = store.count;
     const numbers = store.numbers;
     let field = 0;
     let valid = true;
-    let c = text.charCodeAt(i);
     for (;;) {
-      // One field per pass; c is its first character (NaN past the end of the text).
+      // One field per pass; i is the index of its first character, c that character.
       const fieldStart = i;
       const negative = c === minus;
-      if (negative || c === plus) c = text.charCodeAt(++i);
+      if (negative || c === plus) c = codes[++i];
       const digitsStart = i;
       let value = 0;
       while (c >= zero && c <= nine) {
         value = value * 10 + (c - zero);
-        c = text.charCodeAt(++i);
+        c = codes[++i];
       }
       const digits = i - digitsStart;
       // Anything else (white space first, hexadecimal, long numbers, no digit) goes the general way.
       const plain = digits > 0 && digits <= exactDigits && !(digits === 1 && value === 0 && (c === smallX || c === capitalX));
-      while (c !== comma && c !== lineFeed && i < n) c = text.charCodeAt(++i);
+      while (c !== comma && c !== lineFeed) c = codes[++i];
       if (i === fieldStart) {
         valid = false;
       } else if (field < fieldCount) {
@@ -179,20 +221,17 @@ export function decodeLog(text: string): DecodedLog {
       if (!valid || field === fieldCount) {
         // An empty field or a twelfth one: the line cannot be a row.
         valid = false;
-        const next = text.indexOf('\n', i);
-        i = next < 0 ? n : next;
+        i = codes.indexOf(lineFeed, i);
         break;
       }
-      c = text.charCodeAt(++i);
+      c = codes[++i];
     }
     if (valid && field === fieldCount) {
       store.starts[row] = lineStart;
       store.ends[row] = i;
       store.count++;
     }
-    if (i >= n) break;
-    i++;
+    if (i >= n) return;
+    c = codes[++i];
   }
-  const { numbers, starts, ends } = store.trimmed();
-  return new DecodedLog(text, numbers, starts, ends);
 }

@@ -1,0 +1,128 @@
+// Log viewer benchmark: decoding, filtering and series building of a 250 000-row
+// log against straightforward peers in the same run, and the memory a decoded
+// log holds. Run through bench/logviewer/run (bundles this file, runs node with --expose-gc).
+import { KalmanFilter } from '../../ui/logviewer/kalman';
+import { decodeLog } from '../../ui/logviewer/logRecord';
+import { buildLogSeries } from '../../ui/logviewer/logSeries';
+import { flightRecord } from './flightRecord';
+import { peerDecode, peerSeries } from './peer';
+
+declare const gc: () => void;
+
+const args = new Map(process.argv.slice(2).map((a) => a.replace(/^--/, '').split('=') as [string, string]));
+const rowCount = Number(args.get('rows') ?? 250_000);
+const rounds = Number(args.get('rounds') ?? 9);
+
+function collect(): void {
+  gc();
+  gc();
+}
+
+function memory(): number {
+  collect();
+  const m = process.memoryUsage();
+  return m.heapUsed + m.arrayBuffers;
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+// Ours and the peer in alternating turns, each after a collection, so that load
+// changes and garbage left by one side touch both alike.
+function compare(title: string, ours: () => unknown, peer: () => unknown): void {
+  const times = { ours: [] as number[], peer: [] as number[] };
+  for (let i = 0; i < rounds; i++) {
+    for (const [side, run] of [['ours', ours], ['peer', peer]] as const) {
+      collect();
+      const start = performance.now();
+      run();
+      times[side].push(performance.now() - start);
+    }
+  }
+  const o = median(times.ours);
+  const p = median(times.peer);
+  const best = Math.min(...times.peer) / Math.min(...times.ours);
+  console.log(`${title.padEnd(48)} ${o.toFixed(1).padStart(15)} ${p.toFixed(1).padStart(8)} ${(p / o).toFixed(2).padStart(10)}   ${best.toFixed(2).padStart(15)}`);
+}
+
+const text = flightRecord(rowCount);
+const recordBytes = text.length;
+const filter = new KalmanFilter();
+
+// Ours must agree with the peer before any figure counts.
+function checkAgainstPeer(): void {
+  const log = decodeLog(text);
+  const peer = peerDecode(text);
+  if (log.rows.length !== peer.rows.length || log.rows.length !== rowCount) throw new Error('ours and the peer found different rows');
+  const ours = buildLogSeries(log, { filter });
+  const theirs = peerSeries(peer.rows, filter);
+  for (const key of ['time', 'pressure', 'accelX', 'gyroZ', 'voltage', 'magnitude', 'altitude'] as const) {
+    const a = ours[key];
+    const b = theirs[key] as number[];
+    for (let i = 0; i < a.length; i++) if (!Object.is(a[i], b[i])) throw new Error(`${key}[${i}] differs from the peer`);
+  }
+}
+checkAgainstPeer();
+
+console.log(`Log viewer modules: ${rowCount} rows, ${(recordBytes / 1e6).toFixed(1)} MB of record text, ${rounds} turns per side`);
+console.log(`${'case'.padEnd(48)} ${'median ms: ours'.padStart(15)} ${'peer'.padStart(8)} ${'peer/ours'.padStart(10)}   ${'best: peer/ours'.padStart(15)}`);
+// Each case keeps alive only its own inputs, so that a collection during one
+// side's turn does not walk the other side's results.
+compare('decode (ours: lines made on first read)', () => decodeLog(text), () => peerDecode(text));
+compare('decode, lines made too', () => decodeLog(text).lines.length, () => peerDecode(text));
+{
+  const log = decodeLog(text);
+  const converted = [1, 2, 3, 4, 5, 6, 7, 9, 10].map((k) => log.numbers[k].map((v) => v / 100));
+  const convertedLists = converted.map((values) => Array.from(values));
+  compare('nine filter runs: typed vs filterAll lists', () => converted.forEach((values) => filter.filterSeries(values)), () => convertedLists.forEach((values) => filter.filterAll(values)));
+}
+{
+  const log = decodeLog(text);
+  const rows = peerDecode(text).rows;
+  compare('series, smoothed: decoded log vs row objects', () => buildLogSeries(log, { filter }), () => peerSeries(rows, filter));
+}
+compare('decode + smoothed series, end to end', () => buildLogSeries(decodeLog(text), { filter }), () => peerSeries(peerDecode(text).rows, filter));
+
+// Memory: what the text and what it decodes to hold after a collection
+// (V8 heap plus array buffers, in node; a stand-in for the page's heap).
+let keep: unknown;
+function held(build: () => unknown): number {
+  keep = undefined;
+  const before = memory();
+  const kept = build();
+  const after = memory();
+  if (kept === undefined) throw new Error('nothing kept');
+  return after - before;
+}
+const ourLog = held(() => (keep = decodeLog(text)));
+const ourSmoothed = held(() => {
+  const decoded = decodeLog(text);
+  keep = [decoded, buildLogSeries(decoded, { filter })];
+  return keep;
+});
+const ourLoad = held(() => {
+  const decoded = decodeLog(text);
+  keep = [decoded, buildLogSeries(decoded, { filter }), buildLogSeries(decoded, { smoothed: false })];
+  return keep;
+});
+const peerLog = held(() => (keep = peerDecode(text)));
+const peerLoad = held(() => {
+  const decoded = peerDecode(text);
+  keep = [decoded, peerSeries(decoded.rows, filter)];
+  return keep;
+});
+keep = undefined;
+const ratio = (bytes: number) => ((bytes + recordBytes) / recordBytes).toFixed(2);
+console.log('');
+console.log('memory held after a collection, text included, as a multiple of the record size');
+console.log(`${'case'.padEnd(48)} ${'ours'.padStart(9)} ${'peer'.padStart(9)} ${'peer/ours'.padStart(11)}`);
+console.log(`${'decoded log'.padEnd(48)} ${ratio(ourLog).padStart(9)} ${ratio(peerLog).padStart(9)} ${((peerLog + recordBytes) / (ourLog + recordBytes)).toFixed(2).padStart(11)}`);
+console.log(
+  `${'decoded log + smoothed series'.padEnd(48)} ${ratio(ourSmoothed).padStart(9)} ${ratio(peerLoad).padStart(9)} ${((peerLoad + recordBytes) / (ourSmoothed + recordBytes)).toFixed(2).padStart(11)}`,
+);
+console.log(
+  `${'decoded log + series (ours: smoothed and raw)'.padEnd(48)} ${ratio(ourLoad).padStart(9)} ${ratio(peerLoad).padStart(9)} ${((peerLoad + recordBytes) / (ourLoad + recordBytes)).toFixed(2).padStart(11)}`,
+);
