@@ -76,11 +76,12 @@ async function rendererOf(tagPath) {
   const cmdline = async (pid) => (await readFile(`/proc/${pid}/cmdline`, 'utf8').catch(() => '')).split('\0');
   for (const entry of await readdir('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
+    // Forked web engine processes rewrite their command line into one string.
     const args = await cmdline(entry);
-    if (!args.includes('--type=renderer')) continue;
+    if (!args.join(' ').includes('--type=renderer')) continue;
     for (let pid = entry, hops = 0; pid && pid !== '0' && hops < 6; hops++) {
       const parentArgs = await cmdline(pid);
-      if (parentArgs[0]?.endsWith('/corvane') && parentArgs.includes(tagPath)) return entry;
+      if (parentArgs[0]?.endsWith('/corvane') && parentArgs.join(' ').includes(tagPath)) return entry;
       pid = (await status(pid).catch(() => ({}))).PPid;
     }
   }
