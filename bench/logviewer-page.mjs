@@ -69,23 +69,32 @@ function percentile(values, p) {
 
 const fmt = (ms) => ms.toFixed(1).padStart(8);
 
-// The renderer process of this app (a child of the corvane that serves `tagPath`): its
-// resident size also counts what the V8 heap figure leaves out, such as typed arrays' memory.
+// The page's process of this app: the largest process below the corvane that serves
+// `tagPath`. Its resident size also counts what the V8 heap figure leaves out, such as
+// typed arrays' memory.
 async function rendererOf(tagPath) {
-  const status = async (pid) => Object.fromEntries((await readFile(`/proc/${pid}/status`, 'utf8')).split('\n').map((line) => line.split(/:\s+/)));
-  const cmdline = async (pid) => (await readFile(`/proc/${pid}/cmdline`, 'utf8').catch(() => '')).split('\0');
+  const parents = new Map();
+  const commands = new Map();
   for (const entry of await readdir('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
-    // Forked web engine processes rewrite their command line into one string.
-    const args = await cmdline(entry);
-    if (!args.join(' ').includes('--type=renderer')) continue;
-    for (let pid = entry, hops = 0; pid && pid !== '0' && hops < 6; hops++) {
-      const parentArgs = await cmdline(pid);
-      if (parentArgs[0]?.endsWith('/corvane') && parentArgs.join(' ').includes(tagPath)) return entry;
-      pid = (await status(pid).catch(() => ({}))).PPid;
-    }
+    const status = await readFile(`/proc/${entry}/status`, 'utf8').catch(() => '');
+    parents.set(entry, status.match(/^PPid:\s+(\d+)/m)?.[1]);
+    commands.set(entry, (await readFile(`/proc/${entry}/cmdline`, 'utf8').catch(() => '')).split('\0').join(' '));
   }
-  return null;
+  const app = [...commands].find(([, command]) => command.split(' ')[0].endsWith('/corvane') && command.includes(tagPath))?.[0];
+  if (!app) return null;
+  const below = (pid) => {
+    for (let at = parents.get(pid), hops = 0; at && hops < 8; at = parents.get(at), hops++) if (at === app) return true;
+    return false;
+  };
+  let largest = null;
+  let largestSize = -1;
+  for (const pid of parents.keys()) {
+    if (!below(pid)) continue;
+    const size = await residentBytes(pid).catch(() => -1);
+    if (size > largestSize) [largest, largestSize] = [pid, size];
+  }
+  return largest;
 }
 
 async function residentBytes(pid) {
