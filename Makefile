@@ -57,6 +57,7 @@ bench: build
 	./bench/run
 	./bench/startup
 	./bench/logviewer/run
+	node bench/logviewer-page.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

@@ -51,8 +51,11 @@ std::optional<QString> argumentError(const CommandSpec &command, const QJsonObje
 {
     for (const ArgSpec &arg : command.args) {
         const auto found = args.constFind(arg.name);
-        if (found == args.constEnd())
+        if (found == args.constEnd()) {
+            if (arg.optional)
+                continue;
             return QStringLiteral("missing argument %1 of command %2").arg(arg.name, command.name);
+        }
         const QJsonValue value = found.value();
         if (!matches(arg.type, value))
             return QStringLiteral("invalid argument %1 of command %2: expected %3, found %4")

@@ -10,7 +10,11 @@ namespace corvane {
 
 namespace {
 
-constexpr int kMaxConcurrentCalls = 32;
+// Quick commands answer in moments; a few threads serve them all.
+constexpr int kQuickThreads = 4;
+// Every blocked call holds a thread of its own (a port waiting for its timeout, a tool running):
+// enough that no page could plausibly have more calls outstanding.
+constexpr int kBlockingThreads = 512;
 
 CommandOutcome runGuarded(const PreparedCall &prepared, const CommandCall &call)
 {
@@ -29,12 +33,31 @@ Result<PreparedCall> prepareCall(const CommandRegistry &registry, const QString 
     if (argsText.isEmpty())
         return registry.prepare(command, QJsonValue::Null);
     const Result<QJsonValue> args = parseJsonText(argsText);
-    if (!args) {
-        if (!registry.find(command))
-            return registry.prepare(command, QJsonValue::Null); // unknown name comes first
+    if (!args)
         return Failure{QStringLiteral("arguments of command %1 are %2").arg(command, args.error())};
-    }
     return registry.prepare(command, args.value());
+}
+
+// Parses, checks and runs one call; answers the JSON text of its result or failure.
+std::pair<bool, QString> runCall(const CommandRegistry &registry, const QString &requestId, const QString &command,
+                                 const QString &argsText, const EventEmitter &emit, const CancelToken &cancel)
+{
+    Result<PreparedCall> prepared = prepareCall(registry, command, argsText);
+    if (!prepared) {
+        qCDebug(lcBridge) << "refused call" << requestId << ":" << prepared.error();
+        return {false, jsonText(prepared.error())};
+    }
+    const CommandOutcome outcome = runGuarded(prepared.value(), CommandCall{prepared.value().args, emit, cancel});
+    if (!outcome.ok()) {
+        qCDebug(lcBridge) << "call" << requestId << "failed:" << *outcome.failure;
+        return {false, jsonText(*outcome.failure)};
+    }
+    return {true, outcome.orderedJson ? *outcome.orderedJson : jsonText(outcome.value)};
+}
+
+QString pageOf(const QString &requestId)
+{
+    return requestId.section(u':', 0, 0);
 }
 
 } // namespace
@@ -42,14 +65,17 @@ Result<PreparedCall> prepareCall(const CommandRegistry &registry, const QString 
 Bridge::Bridge(CommandRegistry registry, QObject *parent)
     : QObject(parent), m_registry(std::move(registry)), m_post(std::make_shared<WindowThreadPost>(this))
 {
-    m_pool.setMaxThreadCount(kMaxConcurrentCalls);
+    m_quickPool.setMaxThreadCount(kQuickThreads);
+    m_blockingPool.setMaxThreadCount(kBlockingThreads);
 }
 
 Bridge::~Bridge()
 {
-    // Stop answers and events first; then let running commands end (a flash in progress is not cut off).
+    // Stop answers and events first; then let running commands see the cancel and end.
+    m_cancel.cancel();
     m_post->detach();
-    m_pool.waitForDone();
+    m_quickPool.waitForDone();
+    m_blockingPool.waitForDone();
 }
 
 EventEmitter Bridge::eventEmitter()
@@ -63,30 +89,117 @@ EventEmitter Bridge::eventEmitter()
     };
 }
 
+std::optional<QString> Bridge::closeRefusal() const
+{
+    if (m_keepingOpen->load() > 0)
+        return m_keepOpenReason;
+    return std::nullopt;
+}
+
+void Bridge::attach(const QString &pageId)
+{
+    m_pageId = pageId;
+    // What an earlier page left half sent or half taken is of no use to anyone now.
+    m_uploads.removeIf([this](const auto &entry) { return !isCurrentPage(entry.key()); });
+    m_outgoing.removeIf([this](const auto &entry) { return !isCurrentPage(entry.key()); });
+}
+
+bool Bridge::isCurrentPage(const QString &requestId) const
+{
+    return m_pageId.isEmpty() || pageOf(requestId) == m_pageId;
+}
+
+void Bridge::refuse(const QString &requestId, const QString &reason)
+{
+    qCDebug(lcBridge) << "refused call" << requestId << ":" << reason;
+    Q_EMIT answered(requestId, false, jsonText(reason));
+}
+
+void Bridge::callPart(const QString &requestId, const QString &piece)
+{
+    if (!isCurrentPage(requestId))
+        return;
+    QString &upload = m_uploads[requestId];
+    if (upload.size() + piece.size() > kMaxArgumentsLength) {
+        m_uploads.remove(requestId);
+        refuse(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
+        return;
+    }
+    upload.append(piece);
+    Q_EMIT partTaken(requestId);
+}
+
 void Bridge::call(const QString &requestId, const QString &command, const QString &args)
 {
-    Result<PreparedCall> prepared = prepareCall(m_registry, command, args);
-    if (!prepared) {
-        qCDebug(lcBridge) << "refused call" << requestId << ":" << prepared.error();
-        Q_EMIT answered(requestId, false, jsonText(prepared.error()));
+    QString argsText = m_uploads.take(requestId);
+    argsText.append(args);
+    const CommandSpec *spec = m_registry.find(command);
+    if (!spec) {
+        refuse(requestId, QStringLiteral("command %1 not found").arg(command));
+        return;
+    }
+    if (argsText.size() > kMaxArgumentsLength) {
+        refuse(requestId, QStringLiteral("arguments of command %1 are too large: %2 characters, at most %3")
+                              .arg(command)
+                              .arg(argsText.size())
+                              .arg(kMaxArgumentsLength));
         return;
     }
 
     qCDebug(lcBridge) << "call" << requestId << command;
-    PreparedCall ready = std::move(prepared).value();
-    CommandCall commandCall{ready.args, eventEmitter()};
-    m_pool.start([this, post = m_post, ready = std::move(ready), commandCall = std::move(commandCall), requestId] {
-        const CommandOutcome outcome = runGuarded(ready, commandCall);
-        if (!outcome.ok())
-            qCDebug(lcBridge) << "call" << requestId << "failed:" << *outcome.failure;
-        // Serialised here, so a large result costs the window thread nothing.
-        const bool ok = outcome.ok();
-        const QString result = !ok                 ? jsonText(QJsonValue(*outcome.failure))
-                               : outcome.orderedJson ? *outcome.orderedJson
-                                                     : jsonText(outcome.value);
+    std::shared_ptr<std::atomic<int>> keepingOpen;
+    if (!spec->keepsAppOpen.isEmpty()) {
+        m_keepOpenReason = spec->keepsAppOpen;
+        keepingOpen = m_keepingOpen;
+        ++*keepingOpen;
+    }
+    QThreadPool &pool = spec->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
+    pool.start([this, post = m_post, registry = &m_registry, requestId, command, argsText = std::move(argsText),
+                emit = eventEmitter(), cancel = m_cancel, keepingOpen] {
+        const auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel);
+        if (keepingOpen)
+            --*keepingOpen;
         // `this` is only used on the window thread, and the post is dropped once the bridge is gone.
-        post->post([this, requestId, ok, result] { Q_EMIT answered(requestId, ok, result); });
+        post->post([this, requestId, ok, text] { deliver(requestId, ok, text); });
     });
+}
+
+void Bridge::deliver(const QString &requestId, bool ok, const QString &text)
+{
+    if (!isCurrentPage(requestId)) {
+        qCDebug(lcBridge) << "dropped the answer of" << requestId << "for a page that is gone";
+        return;
+    }
+    if (text.size() <= kMessagePiece) {
+        Q_EMIT answered(requestId, ok, text);
+        return;
+    }
+    m_outgoing.insert(requestId, OutgoingAnswer{ok, text, 0});
+    sendNextPiece(requestId);
+}
+
+void Bridge::takeAnswerPart(const QString &requestId)
+{
+    sendNextPiece(requestId);
+}
+
+void Bridge::sendNextPiece(const QString &requestId)
+{
+    const auto found = m_outgoing.find(requestId);
+    if (found == m_outgoing.end())
+        return;
+    OutgoingAnswer &answer = found.value();
+    const qsizetype left = answer.text.size() - answer.sent;
+    if (left <= kMessagePiece) {
+        const bool ok = answer.ok;
+        const QString last = answer.text.mid(answer.sent);
+        m_outgoing.erase(found);
+        Q_EMIT answered(requestId, ok, last);
+        return;
+    }
+    const QString piece = answer.text.mid(answer.sent, kMessagePiece);
+    answer.sent += kMessagePiece;
+    Q_EMIT answerPart(requestId, piece);
 }
 
 } // namespace corvane

@@ -2,47 +2,94 @@
 
 #include "bridge/Command.h"
 #include "bridge/CommandRegistry.h"
+#include "core/CancelToken.h"
 
-#include <QJsonValue>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
 class WindowThreadPost;
 
-// The host object the page talks to over the web channel: one call slot, one answer signal, one event signal.
-// Every call runs as its own task on a thread pool; answers and events come back on the window thread.
+// The host object the page talks to over the web channel.
+//
+// Every call runs as its own task: quick commands on a small pool of their own, blocking ones
+// (serial exchanges, DFU tools) on a pool that grows with them, so a quick call never waits
+// behind blocked ones. Arguments are parsed and results serialised on those threads, never on
+// the window thread. Texts longer than kMessagePiece cross in pieces, one channel message each,
+// and the next piece goes only when the other side took the last one: the window thread stays
+// free for other calls while a large message crosses.
+//
+// Request ids are "<page id>:<number>"; attach() names the current page, and answers for any
+// other page are dropped, so an answer can only ever settle the call that asked for it.
 class Bridge : public QObject {
     Q_OBJECT
 
 public:
     explicit Bridge(CommandRegistry registry, QObject *parent = nullptr);
+    // Cancels running commands and waits for them: serial exchanges and helper tools stop within
+    // moments. (A flash is never cut short: closing is refused while one runs, see closeRefusal().)
     ~Bridge() override;
 
     // Sends an event to the page from any thread; answers why it could not when the bridge is gone.
     EventEmitter eventEmitter();
 
+    // Why the app must not close now (a command that must not be cut short is running), or nothing.
+    std::optional<QString> closeRefusal() const;
+
 public slots:
-    // `args` is the JSON text of an object of named arguments (empty or null for none).
-    // The answer comes through answered().
+    // A page announces itself once its channel is up; work of earlier pages is dropped.
+    void attach(const QString &pageId);
+    // One piece of a call's arguments; the rest follow after partTaken(), the call itself last.
+    void callPart(const QString &requestId, const QString &piece);
+    // `args` is the JSON text of an object of named arguments (empty or null for none), or its
+    // last piece when callPart() brought the others. The answer comes through answered().
     void call(const QString &requestId, const QString &command, const QString &args);
+    // The page took a piece of a long answer and is ready for the next one.
+    void takeAnswerPart(const QString &requestId);
 
 signals:
-    // JSON text of the command's result when ok, else of its failure text (a JSON string).
+    // JSON text of the command's result when ok, else of its failure text (a JSON string):
+    // the whole text, or its last piece after answerPart() brought the others.
     void answered(const QString &requestId, bool ok, const QString &result);
+    void answerPart(const QString &requestId, const QString &piece);
+    void partTaken(const QString &requestId);
     // JSON text of the payload.
     void eventEmitted(const QString &event, const QString &payload);
 
 private:
+    struct OutgoingAnswer {
+        bool ok = false;
+        QString text;
+        qsizetype sent = 0;
+    };
+
+    bool isCurrentPage(const QString &requestId) const;
+    void refuse(const QString &requestId, const QString &reason);
+    void deliver(const QString &requestId, bool ok, const QString &text);
+    void sendNextPiece(const QString &requestId);
+
     CommandRegistry m_registry;
     std::shared_ptr<WindowThreadPost> m_post;
-    // Our own pool: a flash blocks its thread for minutes and must not starve serial calls,
-    // while the global pool has only as many threads as cores.
-    QThreadPool m_pool;
+    CancelToken m_cancel;
+    QString m_pageId;
+    QHash<QString, QString> m_uploads;
+    QHash<QString, OutgoingAnswer> m_outgoing;
+    std::shared_ptr<std::atomic<int>> m_keepingOpen = std::make_shared<std::atomic<int>>(0);
+    QString m_keepOpenReason;
+    QThreadPool m_quickPool;
+    QThreadPool m_blockingPool;
 };
+
+// Texts longer than this many characters cross the channel in pieces of this size.
+inline constexpr qsizetype kMessagePiece = 1024 * 1024;
+// The longest argument text a call may carry.
+inline constexpr qsizetype kMaxArgumentsLength = qsizetype(64) * 1024 * 1024 + 64 * 1024;
 
 } // namespace corvane

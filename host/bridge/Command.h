@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancelToken.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -38,6 +40,7 @@ enum class ArgType {
 struct ArgSpec {
     QString name;
     ArgType type;
+    bool optional = false; // may be left out; when given, it must have the type
 };
 
 // Arguments are checked against the command's ArgSpecs before run() is called,
@@ -45,7 +48,10 @@ struct ArgSpec {
 struct CommandCall {
     QJsonObject args;
     EventEmitter emit;
+    // Set when the app is closing: a blocking command stops its waits and ends soon.
+    CancelToken cancel;
 
+    bool has(const QString &name) const { return args.contains(name); }
     QString text(const QString &name) const { return args.value(name).toString(); }
     quint64 unsignedInteger(const QString &name) const
     {
@@ -54,11 +60,20 @@ struct CommandCall {
     bool boolean(const QString &name) const { return args.value(name).toBool(); }
 };
 
+// Where a command runs. Quick commands never wait behind blocked ones.
+enum class Lane {
+    Quick,    // answers in moments (listing ports, window work, files)
+    Blocking, // may wait long on a device or a tool (serial exchanges, DFU tools)
+};
+
 // One named host command. run() executes on a pool thread and may block it.
 struct CommandSpec {
     QString name;
     QList<ArgSpec> args;
     std::function<CommandOutcome(const CommandCall &)> run;
+    Lane lane = Lane::Quick;
+    // While a call of this command runs, closing the main window is refused with this text.
+    QString keepsAppOpen = {};
 };
 
 } // namespace corvane

@@ -5,7 +5,6 @@
 #include "firmware/ToolRun.h"
 
 #include <chrono>
-#include <thread>
 
 namespace corvane {
 
@@ -14,13 +13,15 @@ constexpr int maxChecks = 5;
 constexpr std::chrono::seconds checkInterval{1};
 } // namespace
 
-Status waitForDfuDevice(const ToolLocator &tools, const DfuOutput &output)
+Status waitForDfuDevice(const ToolLocator &tools, const DfuOutput &output, const CancelToken &cancel)
 {
     for (int check = 0; check < maxChecks; ++check) {
         const Result<QString> tool = tools.dfuUtil();
         if (!tool)
             return Failure{tool.error()};
-        const Result<QByteArray> listed = runForOutput(tool.value(), {QStringLiteral("--list")});
+        const Result<QByteArray> listed = runForOutput(tool.value(), {QStringLiteral("--list")}, cancel);
+        if (!listed && cancel.cancelled())
+            return Failure{listed.error()};
         if (!listed) {
             qCWarning(lcFirmware).noquote() << QStringLiteral("Cannot run %1: %2").arg(tool.value(), listed.error());
             return Failure{QStringLiteral("Failed to execute dfu-util")};
@@ -29,7 +30,8 @@ Status waitForDfuDevice(const ToolLocator &tools, const DfuOutput &output)
             return Done{};
         if (const Status sent = output.report(QStringLiteral("Checking for device...")); !sent)
             return sent;
-        std::this_thread::sleep_for(checkInterval);
+        if (!cancel.sleepFor(checkInterval))
+            return Failure{QString::fromLatin1(kToolCancelled)};
     }
     if (const Status sent = output.report(QStringLiteral(
             "Device with Vendor ID 0483 and Product ID df11 is not connected after 5 seconds."));

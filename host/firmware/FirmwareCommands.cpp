@@ -11,12 +11,15 @@ QList<CommandSpec> firmwareCommands(const QString &resourceDir)
     return {
         {QStringLiteral("validate_firmware"), fileArgument,
          [resourceDir](const CommandCall &call) {
-             return validateFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit);
-         }},
+             return validateFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit, call.cancel);
+         },
+         Lane::Blocking},
         {QStringLiteral("flash_firmware"), fileArgument,
          [resourceDir](const CommandCall &call) {
-             return flashFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit);
-         }},
+             return flashFirmware(resourceDir, call.text(QStringLiteral("file")), call.emit, call.cancel);
+         },
+         Lane::Blocking,
+         QStringLiteral("A firmware update is running. Corvane can be closed once it has ended.")},
     };
 }
 

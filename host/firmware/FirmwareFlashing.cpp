@@ -25,7 +25,8 @@ QStringList downloadArguments(const QString &file)
 
 } // namespace
 
-CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent)
+CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent,
+                             const CancelToken &cancel)
 {
     const FlashGuard guard;
     if (!guard.acquired())
@@ -35,7 +36,7 @@ CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, co
 
     const ToolLocator tools(resourceDir);
     const DfuOutput output(emitEvent);
-    if (const Status present = waitForDfuDevice(tools, output); !present)
+    if (const Status present = waitForDfuDevice(tools, output, cancel); !present)
         return CommandOutcome::failed(present.error());
     if (const Status sent = output.report(QStringLiteral("Device with Vendor ID 0483 and Product ID df11 is connected."));
         !sent)

@@ -1,3 +1,4 @@
 #include "firmware/FirmwareLog.h"
 
-Q_LOGGING_CATEGORY(lcFirmware, "corvane.firmware")
+// Quiet by default; QT_LOGGING_RULES="corvane.firmware.debug=true" shows the tools' details.
+Q_LOGGING_CATEGORY(lcFirmware, "corvane.firmware", QtInfoMsg)

@@ -8,7 +8,8 @@
 
 namespace corvane {
 
-CommandOutcome validateFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent)
+CommandOutcome validateFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent,
+                                const CancelToken &cancel)
 {
     const DfuOutput output(emitEvent);
     if (const Status sent = output.report(QStringLiteral("Validating selected firmware: %1").arg(file)); !sent)
@@ -17,7 +18,9 @@ CommandOutcome validateFirmware(const QString &resourceDir, const QString &file,
     const Result<QString> tool = ToolLocator(resourceDir).dfuSuffix();
     if (!tool)
         return CommandOutcome::failed(tool.error());
-    const Result<QByteArray> printed = runForOutput(tool.value(), {QStringLiteral("-c"), file});
+    const Result<QByteArray> printed = runForOutput(tool.value(), {QStringLiteral("-c"), file}, cancel);
+    if (!printed && cancel.cancelled())
+        return CommandOutcome::failed(printed.error());
     if (!printed) {
         qCWarning(lcFirmware).noquote() << QStringLiteral("Cannot run %1: %2").arg(tool.value(), printed.error());
         return CommandOutcome::failed(QStringLiteral("Failed to execute dfu-suffix"));

@@ -8,6 +8,8 @@ namespace corvane {
 
 // validate_firmware: asks `dfu-suffix -c <file>` whether the file's DFU suffix names
 // 0483:df11, reporting progress as dfu-output events. Blocks until the tool ends.
-CommandOutcome validateFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent);
+// A cancel stops a hung tool.
+CommandOutcome validateFirmware(const QString &resourceDir, const QString &file, const EventEmitter &emitEvent,
+                                const CancelToken &cancel = {});
 
 } // namespace corvane

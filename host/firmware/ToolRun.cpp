@@ -4,7 +4,12 @@
 
 namespace corvane {
 
-Result<QByteArray> runForOutput(const QString &program, const QStringList &arguments)
+namespace {
+// How long the wait for a tool lasts at most before it looks at its cancel token.
+constexpr int kCancelCheckMs = 50;
+} // namespace
+
+Result<QByteArray> runForOutput(const QString &program, const QStringList &arguments, const CancelToken &cancel)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -13,7 +18,13 @@ Result<QByteArray> runForOutput(const QString &program, const QStringList &argum
     if (!process.waitForStarted(-1))
         return Failure{process.errorString()};
     // Blocks in poll(), buffering the pipe as it fills; a crashed tool still leaves its output.
-    process.waitForFinished(-1);
+    while (!process.waitForFinished(kCancelCheckMs) && process.state() != QProcess::NotRunning) {
+        if (cancel.cancelled()) {
+            process.kill();
+            process.waitForFinished(-1);
+            return Failure{QString::fromLatin1(kToolCancelled)};
+        }
+    }
     return process.readAllStandardOutput();
 }
 

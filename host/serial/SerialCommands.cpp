@@ -1,23 +1,17 @@
 #include "serial/SerialCommands.h"
 
 #include "serial/DeviceList.h"
+#include "serial/PortName.h"
 #include "serial/SerialExchange.h"
+#include "serial/WriteDataProgress.h"
 
-#include <limits>
+#include <optional>
 
 namespace corvane {
 
-// The bridge only checks that the number is whole and not negative; a value beyond
-// 64 bits must not reach an integer cast. Clamped, it is refused as too long a timeout.
-static quint64 timeoutArgument(const CommandCall &call)
-{
-    const double raw = call.args.value(QStringLiteral("timeout")).toDouble();
-    if (raw >= 18446744073709551616.0) // 2^64
-        return std::numeric_limits<quint64>::max();
-    return call.unsignedInteger(QStringLiteral("timeout"));
-}
+namespace {
 
-static CommandSpec getUsbDevices(const QStringList &extraPorts)
+CommandSpec getUsbDevices(const QStringList &extraPorts)
 {
     return CommandSpec{
         QStringLiteral("get_usb_devices"),
@@ -31,7 +25,34 @@ static CommandSpec getUsbDevices(const QStringList &extraPorts)
     };
 }
 
-static CommandSpec writeDataCommand()
+CommandOutcome runWriteData(const CommandCall &call)
+{
+    const QString port = call.text(QStringLiteral("port"));
+    if (Status name = checkPortName(port, hostPortNaming()); !name)
+        return CommandOutcome::failed(name.error());
+
+    ExchangeOptions options;
+    options.cancel = call.cancel;
+    std::optional<WriteDataProgress> progress;
+    if (call.has(QStringLiteral("progressId"))) {
+        const QString progressId = call.text(QStringLiteral("progressId"));
+        if (progressId.size() > kMaxProgressIdLength)
+            return CommandOutcome::failed(QStringLiteral("progressId must be at most %1 characters, found %2")
+                                              .arg(kMaxProgressIdLength)
+                                              .arg(progressId.size()));
+        progress.emplace(progressId, call.emit);
+        options.onProgress = [&progress](qsizetype received) { progress->update(received); };
+    }
+
+    // The bridge has checked that timeout is a whole number below 2^64.
+    const Result<QString> reply = writeData(port, call.unsignedInteger(QStringLiteral("timeout")),
+                                            call.text(QStringLiteral("data")), options);
+    if (!reply)
+        return CommandOutcome::failed(reply.error());
+    return CommandOutcome::success(reply.value());
+}
+
+CommandSpec writeDataCommand()
 {
     return CommandSpec{
         QStringLiteral("write_data"),
@@ -39,16 +60,14 @@ static CommandSpec writeDataCommand()
             {QStringLiteral("port"), ArgType::Text},
             {QStringLiteral("timeout"), ArgType::UnsignedInteger},
             {QStringLiteral("data"), ArgType::Text},
+            {QStringLiteral("progressId"), ArgType::Text, true},
         },
-        [](const CommandCall &call) {
-            const Result<QString> reply = writeData(call.text(QStringLiteral("port")), timeoutArgument(call),
-                                                    call.text(QStringLiteral("data")));
-            if (!reply)
-                return CommandOutcome::failed(reply.error());
-            return CommandOutcome::success(reply.value());
-        },
+        runWriteData,
+        Lane::Blocking,
     };
 }
+
+} // namespace
 
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {

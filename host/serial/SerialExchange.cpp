@@ -1,14 +1,23 @@
 #include "serial/SerialExchange.h"
 
 #include "serial/HexText.h"
-#include "serial/PortName.h"
 #include "serial/SerialLog.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
+
+#include <algorithm>
 
 namespace corvane {
 
-static void applyLineSettings(QSerialPort &serial)
+namespace {
+
+Failure cancelledFailure()
+{
+    return Failure{QStringLiteral("The exchange was cancelled because Corvane is closing")};
+}
+
+void applyLineSettings(QSerialPort &serial)
 {
     serial.setBaudRate(QSerialPort::Baud115200);
     serial.setDataBits(QSerialPort::Data8);
@@ -17,51 +26,88 @@ static void applyLineSettings(QSerialPort &serial)
     serial.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Hands every byte to the system, each wait bounded by the timeout, then flushes.
-static Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs)
+int sliceOf(qint64 remainingMs)
+{
+    return int(std::clamp<qint64>(remainingMs, 0, kCancelCheckMs));
+}
+
+// Hands every byte to the system, each wait for room bounded by the timeout, then flushes.
+Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs, const CancelToken &cancel)
 {
     if (!request.isEmpty() && serial.write(request) != request.size()) {
         qCWarning(lcSerial) << "write to" << serial.portName() << "failed:" << serial.errorString();
         return Failure{QStringLiteral("failed to write to port")};
     }
+    QElapsedTimer stalled;
+    stalled.start();
     while (serial.bytesToWrite() > 0) {
-        if (!serial.waitForBytesWritten(timeoutMs)) {
-            qCWarning(lcSerial) << "write to" << serial.portName() << "failed:" << serial.errorString();
-            return Failure{QStringLiteral("failed to write to port")};
+        if (cancel.cancelled())
+            return cancelledFailure();
+        const qint64 before = serial.bytesToWrite();
+        if (serial.waitForBytesWritten(sliceOf(timeoutMs - stalled.elapsed()))) {
+            if (serial.bytesToWrite() < before)
+                stalled.restart();
+            continue;
         }
+        if (serial.error() == QSerialPort::TimeoutError && stalled.elapsed() < timeoutMs) {
+            serial.clearError();
+            continue;
+        }
+        qCWarning(lcSerial) << "write to" << serial.portName() << "failed:" << serial.errorString();
+        return Failure{QStringLiteral("failed to write to port")};
     }
     if (!serial.flush() && serial.error() != QSerialPort::NoError)
         return Failure{QStringLiteral("failed to flush port: %1").arg(serial.errorString())};
     return Done{};
 }
 
-// Reads until the line has been silent for the timeout, or ends, or fails.
-static Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeoutMs,
-                                    qsizetype maxReplyBytes)
+// Reads until the line has been silent for the timeout, or ends, or fails. Waits in short slices,
+// so a cancel is seen quickly and progress is reported while a long reply arrives.
+Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeoutMs, const ExchangeOptions &options)
 {
     QByteArray reply = serial.readAll(); // whatever arrived while the request was written
-    while (reply.size() <= maxReplyBytes) {
-        if (!serial.waitForReadyRead(timeoutMs))
-            break; // silence, read error or end of stream: the reply is what we have
-        reply.append(serial.readAll());
-    }
-    if (reply.size() > maxReplyBytes) {
-        return Failure{QStringLiteral("Reply from %1 exceeded the limit of %2 bytes")
-                           .arg(port)
-                           .arg(maxReplyBytes)};
+    QElapsedTimer silence;
+    silence.start();
+    for (;;) {
+        if (options.cancel.cancelled())
+            return cancelledFailure();
+        const bool arrived = serial.waitForReadyRead(sliceOf(timeoutMs - silence.elapsed()));
+        if (arrived) {
+            reply.append(serial.readAll());
+            silence.restart();
+            if (reply.size() > options.maxReplyBytes) {
+                return Failure{QStringLiteral("Reply from %1 exceeded the limit of %2 bytes")
+                                   .arg(port)
+                                   .arg(options.maxReplyBytes)};
+            }
+        }
+        if (options.onProgress)
+            options.onProgress(reply.size());
+        if (arrived)
+            continue;
+        // Silence, a read error or the end of the stream: the reply is what we have.
+        if (serial.error() != QSerialPort::TimeoutError || silence.elapsed() >= timeoutMs)
+            break;
+        serial.clearError();
     }
     return reply;
 }
 
-Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, qsizetype maxReplyBytes)
+} // namespace
+
+Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options)
 {
+    // Whitespace and leading zeros may pad a token, but not without end: such text is not even parsed.
+    const qsizetype maxTextLength = options.maxRequestBytes * 16;
+    if (data.size() > maxTextLength)
+        return Failure{QStringLiteral("Request is too long: %1 characters, at most %2").arg(data.size()).arg(maxTextLength)};
     Result<QByteArray> request = parseHexRequest(data);
     if (!request)
         return Failure{request.error()};
+    if (request.value().size() > options.maxRequestBytes)
+        return Failure{QStringLiteral("Request is too long: %1 bytes, at most %2").arg(request.value().size()).arg(options.maxRequestBytes)};
     if (timeoutMs > kMaxTimeoutMs)
         return Failure{QStringLiteral("Timeout must be at most %1 ms").arg(kMaxTimeoutMs)};
-    if (Status name = checkPortName(port, hostPortNaming()); !name)
-        return Failure{name.error()};
     const int timeout = int(timeoutMs);
 
     QSerialPort serial; // closed by its destructor on every path
@@ -72,14 +118,14 @@ Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString 
         return Failure{serial.errorString()};
     }
     serial.clearError(); // open may note a refused exclusive mode and carry on; later checks start clean
-    if (Status sent = sendRequest(serial, request.value(), timeout); !sent)
+    if (Status sent = sendRequest(serial, request.value(), timeout, options.cancel); !sent)
         return Failure{sent.error()};
 
     // Not every port has the line (pseudo-terminals do not); the exchange goes on regardless.
     serial.setDataTerminalReady(true);
     serial.clearError();
 
-    Result<QByteArray> reply = readReply(serial, port, timeout, maxReplyBytes);
+    Result<QByteArray> reply = readReply(serial, port, timeout, options);
     if (!reply)
         return Failure{reply.error()};
     return encodeHexReply(reply.value());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/CancelToken.h"
 #include "core/Result.h"
 
 #include <QString>
 
+#include <functional>
 #include <limits>
 
 namespace corvane {
@@ -14,12 +16,28 @@ inline constexpr quint64 kMaxTimeoutMs = std::numeric_limits<int>::max();
 // A peer that never stops talking must not exhaust memory; longer replies fail.
 inline constexpr qsizetype kMaxReplyBytes = qsizetype(64) * 1024 * 1024;
 
+// A request frame is a few hundred bytes; anything far beyond that is a mistake, refused before the port is touched.
+inline constexpr qsizetype kMaxRequestBytes = 4096;
+
+struct ExchangeOptions {
+    qsizetype maxReplyBytes = kMaxReplyBytes;
+    qsizetype maxRequestBytes = kMaxRequestBytes; // request text is refused unread beyond 16 characters a byte
+    // Called on the calling thread while the reply is read: after every read and at least every
+    // kCancelCheckMs, with the number of reply bytes received so far.
+    std::function<void(qsizetype received)> onProgress;
+    // Checked at least every kCancelCheckMs; a cancelled exchange closes the port and fails.
+    CancelToken cancel;
+};
+
+// How long a blocking wait inside an exchange lasts at most before it looks at its cancel token.
+inline constexpr int kCancelCheckMs = 50;
+
 // One request/reply exchange on `port` (115200 8N1, no flow control, opened exclusively
 // and closed before returning). `data` is request text; the answer is reply text holding
 // every byte that arrived until the line was silent for `timeoutMs`; each wait for write
 // room is bounded by it too. A timeout of 0 waits for nothing: it writes what the port
 // takes at once and answers what has already arrived. Runs blocking in the calling thread.
-Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data,
-                          qsizetype maxReplyBytes = kMaxReplyBytes);
+// The port name is used as given: callers check it first (see PortName.h).
+Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options = {});
 
 } // namespace corvane

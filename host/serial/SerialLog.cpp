@@ -1,3 +1,4 @@
 #include "serial/SerialLog.h"
 
-Q_LOGGING_CATEGORY(lcSerial, "corvane.serial")
+// Quiet by default; QT_LOGGING_RULES="corvane.serial.debug=true" shows every exchange.
+Q_LOGGING_CATEGORY(lcSerial, "corvane.serial", QtInfoMsg)

@@ -12,6 +12,18 @@
 
 namespace corvane {
 
+namespace {
+
+// For tests that cannot answer a native dialog: when CORVANE_DOWNLOAD_DIR names a folder,
+// downloads are saved there under their own name without asking, and the outcome goes to
+// the log only (a window-modal report box would block the tests' pointer input).
+QString unattendedDownloadFolder()
+{
+    return qEnvironmentVariable("CORVANE_DOWNLOAD_DIR");
+}
+
+} // namespace
+
 DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) : QObject(profile), m_dialogParent(dialogParent)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::save);
@@ -19,6 +31,11 @@ DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) 
 
 void DownloadSaver::save(QWebEngineDownloadRequest *download)
 {
+    if (const QString folder = unattendedDownloadFolder(); !folder.isEmpty()) {
+        qCInfo(lcShell).noquote() << "saving download without a dialog into" << folder;
+        saveTo(download, QFileInfo(QDir(folder).filePath(download->downloadFileName())));
+        return;
+    }
     const QString proposed =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(download->downloadFileName());
     QFileDialog dialog(m_dialogParent, QStringLiteral("Save File"), proposed);
@@ -30,7 +47,11 @@ void DownloadSaver::save(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
-    const QFileInfo target(dialog.selectedFiles().first());
+    saveTo(download, QFileInfo(dialog.selectedFiles().first()));
+}
+
+void DownloadSaver::saveTo(QWebEngineDownloadRequest *download, const QFileInfo &target)
+{
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] { report(download); });
@@ -42,6 +63,13 @@ void DownloadSaver::report(QWebEngineDownloadRequest *download)
     if (!download->isFinished())
         return;
     const QString path = QDir::toNativeSeparators(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    if (!unattendedDownloadFolder().isEmpty()) {
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            qCInfo(lcShell).noquote() << "saved download" << path;
+        else
+            qCWarning(lcShell).noquote() << "download failed:" << path << download->interruptReasonString();
+        return;
+    }
     auto *message = new QMessageBox(m_dialogParent);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->setWindowTitle(QStringLiteral("Download"));

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QFileInfo;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWidget;
@@ -20,6 +21,7 @@ public:
 
 private:
     void save(QWebEngineDownloadRequest *download);
+    void saveTo(QWebEngineDownloadRequest *download, const QFileInfo &target);
     void report(QWebEngineDownloadRequest *download);
 
     QPointer<QWidget> m_dialogParent;

@@ -3,6 +3,7 @@
 #include "bridge/Bridge.h"
 #include "shell/AppScheme.h"
 #include "shell/AssetSchemeHandler.h"
+#include "shell/CloseGuard.h"
 #include "shell/DesktopServices.h"
 #include "shell/DownloadSaver.h"
 #include "shell/FileCommands.h"
@@ -55,6 +56,8 @@ Status Shell::start()
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), m_settings.options.fileDialogAnswer);
+    // Owned by the main window; the bridge outlives the window (see ~Shell).
+    new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });
     new DownloadSaver(m_profile.get(), m_windows->main()); // owned by the profile
 
     m_channel = std::make_unique<QWebChannel>();

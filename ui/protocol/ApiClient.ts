@@ -1,4 +1,5 @@
 import { invoke } from '../workspace/backend';
+import { followWriteProgress, type CallOptions } from './writeProgress';
 import type { ApiDocument, FieldSet, Method, Operation } from './apiDocument';
 import { apiSchemas, type ApiSchemaKey } from './apiSchemas';
 import type { CallParams, CallResult } from './callResult';
@@ -33,8 +34,9 @@ export class ApiClient {
     params?: CallParams | null,
     port: string = '',
     timeout: number = DEFAULT_TIMEOUT_MS,
+    options: CallOptions = {},
   ): Promise<CallResult> {
-    return this.callApi(path, method, params, port, timeout);
+    return this.callApi(path, method, params, port, timeout, options);
   }
 
   async callApi(
@@ -43,12 +45,13 @@ export class ApiClient {
     params: CallParams | null | undefined,
     port: string,
     timeout: number,
+    options: CallOptions = {},
   ): Promise<CallResult> {
     const operation = this.findOperation(path, method);
     const fields = requestFields(operation);
     if (fields !== undefined) validateParams(fields, params);
     // No await before here: sendAndParse picks the port in this same turn.
-    return this.sendAndParse(encodeRequest(operation, params), operation, port, timeout);
+    return this.sendAndParse(encodeRequest(operation, params), operation, port, timeout, options);
   }
 
   async sendAndParse(
@@ -56,15 +59,20 @@ export class ApiClient {
     operation: Operation,
     port: string = '',
     timeout: number = DEFAULT_TIMEOUT_MS,
+    options: CallOptions = {},
   ): Promise<CallResult> {
     // The port is chosen now, as the call starts, even when the exchange has to wait its turn.
     const target = choosePort(port);
-    const data = convertHexArrayToHexString(frame);
+    const args: Record<string, unknown> = { port: target, timeout, data: convertHexArrayToHexString(frame) };
+    const progress = followWriteProgress(options.onProgress);
+    if (progress) args.progressId = progress.progressId;
     let reply: unknown;
     try {
-      reply = await deviceExchanges.run(target, () => invoke('write_data', { port: target, timeout, data }));
+      reply = await deviceExchanges.run(target, () => invoke('write_data', args));
     } catch (error) {
       return { success: false, message: hostErrorText(error) };
+    } finally {
+      progress?.stop();
     }
     if (typeof reply !== 'string') return { success: false, message: null };
     return decodeReply(reply, operation);

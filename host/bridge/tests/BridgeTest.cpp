@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -161,33 +163,181 @@ TEST(Bridge, EmitterReportsAnErrorOnceTheBridgeIsGone)
     EXPECT_EQ(emit("dfu-output", "after"), QStringLiteral("the window is closed"));
 }
 
-TEST(Bridge, BlockingCommandsDoNotStarveOtherCalls)
+TEST(Bridge, QuickCallsNeverWaitBehindBlockedOnes)
 {
     QSemaphore release;
     std::atomic<int> blocked = 0;
     CommandRegistry registry;
     ASSERT_TRUE(registry.add({
-        CommandSpec{"flash_firmware", {}, [&](const CommandCall &) {
+        CommandSpec{"write_data", {}, [&](const CommandCall &) {
             ++blocked;
             release.acquire();
             return CommandOutcome::success();
-        }},
+        }, Lane::Blocking},
         CommandSpec{"get_usb_devices", {}, [](const CommandCall &) { return CommandOutcome::success(QJsonArray{}); }},
     }));
     Bridge bridge(std::move(registry));
     QSignalSpy answers(&bridge, &Bridge::answered);
 
-    // More blocked calls than this machine has cores, i.e. more than a core-sized pool would run.
-    const int blockers = QThread::idealThreadCount() + 2;
+    // Forty calls waiting on silent ports: more than a fixed pool of 32 would run at once.
+    const int blockers = 40;
     for (int i = 0; i < blockers; ++i)
-        bridge.call(QStringLiteral("flash%1").arg(i), "flash_firmware", args(QJsonObject{}));
+        bridge.call(QStringLiteral("write%1").arg(i), "write_data", args(QJsonObject{}));
+    QElapsedTimer clock;
+    clock.start();
     bridge.call("list", "get_usb_devices", args(QJsonObject{}));
 
     ASSERT_TRUE(waitForCount(answers, 1));
     EXPECT_EQ(answerAt(answers, 0).requestId, "list");
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.load() == blockers; }, 5000)) << "every blocked call runs at once";
     release.release(blockers);
     ASSERT_TRUE(waitForCount(answers, blockers + 1));
-    EXPECT_EQ(blocked.load(), blockers);
+}
+
+TEST(Bridge, ClosingCancelsBlockedCallsAndEndsWithinMoments)
+{
+    std::atomic<int> started = 0;
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"write_data", {}, [&](const CommandCall &call) {
+        ++started;
+        call.cancel.sleepFor(std::chrono::minutes(10));
+        return CommandOutcome::failed("cancelled");
+    }, Lane::Blocking}));
+    auto bridge = std::make_unique<Bridge>(std::move(registry));
+    for (int i = 0; i < 5; ++i)
+        bridge->call(QStringLiteral("w%1").arg(i), "write_data", QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load() == 5; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    bridge.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST(Bridge, ACommandThatMustNotBeCutShortRefusesTheCloseWhileItRuns)
+{
+    QSemaphore release;
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add({
+        CommandSpec{"flash_firmware", {}, [&](const CommandCall &) {
+            release.acquire();
+            return CommandOutcome::success();
+        }, Lane::Blocking, "A firmware update is running."},
+        CommandSpec{"write_data", {}, [](const CommandCall &) { return CommandOutcome::success(); }, Lane::Blocking},
+    }));
+    Bridge bridge(std::move(registry));
+    QSignalSpy answers(&bridge, &Bridge::answered);
+    EXPECT_EQ(bridge.closeRefusal(), std::nullopt);
+
+    bridge.call("w", "write_data", QString());
+    ASSERT_TRUE(waitForCount(answers, 1));
+    EXPECT_EQ(bridge.closeRefusal(), std::nullopt);
+
+    bridge.call("f", "flash_firmware", QString());
+    EXPECT_EQ(bridge.closeRefusal(), QStringLiteral("A firmware update is running."));
+    release.release();
+    ASSERT_TRUE(waitForCount(answers, 2));
+    EXPECT_EQ(bridge.closeRefusal(), std::nullopt);
+}
+
+// Plays the page's side of the piecewise protocol: takes every answer piece and asks for the next.
+struct PageSide {
+    explicit PageSide(Bridge &bridge) : bridge(bridge)
+    {
+        QObject::connect(&bridge, &Bridge::answerPart, [this](const QString &id, const QString &piece) {
+            pieces[id].append(piece);
+            ++pieceCount;
+            // As the page does: the next piece is asked for from the event loop, not from inside the signal.
+            QMetaObject::invokeMethod(&this->bridge, [this, id] { this->bridge.takeAnswerPart(id); }, Qt::QueuedConnection);
+        });
+        QObject::connect(&bridge, &Bridge::answered, [this](const QString &id, bool, const QString &last) {
+            whole.insert(id, pieces.take(id) + last);
+        });
+    }
+    Bridge &bridge;
+    QHash<QString, QString> pieces;
+    QHash<QString, QString> whole;
+    int pieceCount = 0;
+};
+
+TEST(Bridge, LongTextsCrossInPiecesBothWays)
+{
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) {
+        return CommandOutcome::success(call.text("text"));
+    }}));
+    Bridge bridge(std::move(registry));
+    PageSide page(bridge);
+    QSignalSpy taken(&bridge, &Bridge::partTaken);
+
+    QString text;
+    for (int i = 0; text.size() < 3 * kMessagePiece + 17; ++i)
+        text += QStringLiteral("row %1,").arg(i);
+    const QString argsText = args(QJsonObject{{"text", text}});
+    // The page sends all but the last piece through callPart, each after the last was taken.
+    qsizetype offset = 0;
+    int parts = 0;
+    while (argsText.size() - offset > kMessagePiece) {
+        bridge.callPart("p:1", argsText.mid(offset, kMessagePiece));
+        offset += kMessagePiece;
+        ++parts;
+        EXPECT_EQ(taken.count(), parts);
+    }
+    bridge.call("p:1", "echo", argsText.mid(offset));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.whole.contains("p:1"); }, 10000));
+    EXPECT_EQ(page.whole.value("p:1"), jsonText(text));
+    EXPECT_EQ(page.pieceCount, 3) << "a text of three pieces and a bit comes as three pieces and the answer";
+}
+
+TEST(Bridge, ArgumentsBeyondTheLimitAreRefusedWhileTheyArrive)
+{
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) {
+        return CommandOutcome::success(call.text("text"));
+    }}));
+    Bridge bridge(std::move(registry));
+    QSignalSpy answers(&bridge, &Bridge::answered);
+    QSignalSpy taken(&bridge, &Bridge::partTaken);
+
+    const QString piece(kMessagePiece, u'x');
+    for (qsizetype sent = 0; sent <= kMaxArgumentsLength && answers.isEmpty(); sent += piece.size())
+        bridge.callPart("p:1", piece);
+
+    ASSERT_EQ(answers.count(), 1);
+    const Answer answer = answerAt(answers, 0);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.result.toString(), QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
+    EXPECT_EQ(taken.count(), kMaxArgumentsLength / kMessagePiece) << "the piece that crossed the limit is not taken";
+}
+
+TEST(Bridge, AnAnswerForAPageThatIsGoneIsDropped)
+{
+    QSemaphore release;
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"write_data", {{"port", ArgType::Text}}, [&](const CommandCall &call) {
+        if (call.text("port") == "slow")
+            release.acquire();
+        return CommandOutcome::success(call.text("port"));
+    }, Lane::Blocking}));
+    Bridge bridge(std::move(registry));
+    QSignalSpy answers(&bridge, &Bridge::answered);
+
+    bridge.attach("first");
+    bridge.call("first:1", "write_data", args(QJsonObject{{"port", "slow"}}));
+    bridge.attach("second"); // the page was reloaded
+    bridge.call("second:1", "write_data", args(QJsonObject{{"port", "fast"}}));
+    ASSERT_TRUE(waitForCount(answers, 1));
+    release.release();
+    bridge.call("second:2", "write_data", args(QJsonObject{{"port", "fast again"}}));
+    ASSERT_TRUE(waitForCount(answers, 2));
+    QTest::qWait(100);
+
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_EQ(answerAt(answers, 0).requestId, "second:1");
+    EXPECT_EQ(answerAt(answers, 0).result.toString(), "fast");
+    EXPECT_EQ(answerAt(answers, 1).requestId, "second:2");
 }
 
 } // namespace

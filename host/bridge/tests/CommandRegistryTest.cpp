@@ -18,7 +18,8 @@ CommandRegistry sampleRegistry()
 {
     CommandRegistry registry;
     EXPECT_TRUE(registry.add({
-        echo("write_data", {{"port", ArgType::Text}, {"timeout", ArgType::UnsignedInteger}, {"data", ArgType::Text}}),
+        echo("write_data", {{"port", ArgType::Text}, {"timeout", ArgType::UnsignedInteger}, {"data", ArgType::Text},
+                            {"progressId", ArgType::Text, true}}),
         echo("close_splashscreen", {}),
         echo("read_dir", {{"path", ArgType::Text}, {"recursive", ArgType::Boolean}}),
     }));
@@ -65,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentCase{"Complete", R"({"port":"COM5","timeout":100,"data":"cd 08 00"})", ""},
         ArgumentCase{"ExtraArgumentsIgnored", R"({"port":"COM5","timeout":100,"data":"","mode":1})", ""},
+        ArgumentCase{"OptionalArgumentGiven", R"({"port":"COM5","timeout":100,"data":"","progressId":"log"})", ""},
+        ArgumentCase{"OptionalArgumentMistyped", R"({"port":"COM5","timeout":100,"data":"","progressId":7})",
+                     "invalid argument progressId of command write_data: expected a text, found 7"},
         ArgumentCase{"ZeroTimeout", R"({"port":"COM5","timeout":0,"data":""})", ""},
         ArgumentCase{"LargestDoubleBelow2To64", R"({"port":"COM5","timeout":18446744073709549568,"data":""})", ""},
         ArgumentCase{"MissingPort", R"({"timeout":100,"data":""})", "missing argument port of command write_data"},
@@ -123,7 +127,7 @@ TEST(CommandRegistry, RefusesASecondCommandOfTheSameName)
     const Status added = registry.add(echo("write_data", {}));
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(added.error(), "command write_data is registered twice");
-    EXPECT_EQ(registry.find("write_data")->args.size(), 3);
+    EXPECT_EQ(registry.find("write_data")->args.size(), 4);
 }
 
 } // namespace

@@ -19,7 +19,10 @@ TEST(FirmwareCommands, RegistersBothCommandsWithOneTextFileArgument)
         EXPECT_EQ(command.args[0].name, QStringLiteral("file"));
         EXPECT_EQ(command.args[0].type, ArgType::Text);
         EXPECT_TRUE(command.run);
+        EXPECT_EQ(command.lane, Lane::Blocking) << "the tools have no time limit";
     }
+    EXPECT_TRUE(commands[0].keepsAppOpen.isEmpty());
+    EXPECT_EQ(commands[1].keepsAppOpen, QStringLiteral("A firmware update is running. Corvane can be closed once it has ended."));
 }
 
 } // namespace

@@ -101,6 +101,12 @@ QByteArray PtyPeer::received() const
     return m_received;
 }
 
+std::optional<termios> PtyPeer::lineSettingsAtFirstRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineSettings;
+}
+
 bool PtyPeer::waitUntilReceived(qsizetype bytes, std::chrono::milliseconds within) const
 {
     std::unique_lock lock(m_mutex);
@@ -209,6 +215,9 @@ void PtyPeer::run()
 
         lock.lock();
         if (!arrived.isEmpty()) {
+            termios settings{};
+            if (!m_lineSettings && m_slave >= 0 && tcgetattr(m_slave, &settings) == 0)
+                m_lineSettings = settings;
             m_received.append(arrived);
             m_changed.notify_all();
         }

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <termios.h>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     void stopReading();
 
     QByteArray received() const;
+    // The terminal's line settings (tcgetattr) as they were when the first request bytes arrived,
+    // i.e. while the port under test held the line open.
+    std::optional<termios> lineSettingsAtFirstRequest() const;
     bool waitUntilReceived(qsizetype bytes, std::chrono::milliseconds within) const;
     bool waitUntilReplySent(std::chrono::milliseconds within) const;
 
@@ -63,6 +68,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     QByteArray m_received;
+    std::optional<termios> m_lineSettings;
     qsizetype m_replyTrigger = -1;
     std::deque<Packet> m_reply;
     bool m_replying = false;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -29,12 +32,13 @@ protected:
     }
 
     // Runs the command on a pool thread, as the bridge does.
-    CommandOutcome run(const QString &name, const QJsonObject &args = {})
+    CommandOutcome run(const QString &name, const QJsonObject &args = {}, EventEmitter emit = {})
     {
         std::promise<CommandOutcome> outcome;
         const CommandSpec &commandSpec = command(name);
         CommandCall call;
         call.args = args;
+        call.emit = std::move(emit);
         QThreadPool::globalInstance()->start([&] { outcome.set_value(commandSpec.run(call)); });
         return outcome.get_future().get();
     }
@@ -48,13 +52,15 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
     ASSERT_EQ(commands.size(), 2);
     EXPECT_TRUE(command(QStringLiteral("get_usb_devices")).args.isEmpty());
     const QList<ArgSpec> args = command(QStringLiteral("write_data")).args;
-    ASSERT_EQ(args.size(), 3);
+    ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args[0].name, QStringLiteral("port"));
     EXPECT_EQ(args[0].type, ArgType::Text);
     EXPECT_EQ(args[1].name, QStringLiteral("timeout"));
     EXPECT_EQ(args[1].type, ArgType::UnsignedInteger);
     EXPECT_EQ(args[2].name, QStringLiteral("data"));
     EXPECT_EQ(args[2].type, ArgType::Text);
+    EXPECT_EQ(args[3].name, QStringLiteral("progressId"));
+    EXPECT_TRUE(args[3].optional);
 }
 
 TEST_F(SerialCommandsTest, GetUsbDevicesListsTagsThenExistingExtraPortsAsJson)
@@ -96,7 +102,6 @@ TEST_F(SerialCommandsTest, WriteDataFailuresAreTexts)
     const Case cases[] = {
         {100, QStringLiteral("cd zz"), QStringLiteral("Failed to convert hex string to bytes")},
         {4294967296.0, QStringLiteral("01"), QStringLiteral("Timeout must be at most 2147483647 ms")},
-        {1e30, QStringLiteral("01"), QStringLiteral("Timeout must be at most 2147483647 ms")},
     };
     for (const Case &c : cases) {
         const CommandOutcome outcome = run(QStringLiteral("write_data"), {{QStringLiteral("port"), peer.path()},
@@ -107,6 +112,58 @@ TEST_F(SerialCommandsTest, WriteDataFailuresAreTexts)
         EXPECT_TRUE(outcome.value.isNull());
     }
     EXPECT_TRUE(peer.received().isEmpty());
+}
+
+struct ProgressEvent {
+    std::chrono::steady_clock::time_point at;
+    QString event;
+    QJsonObject payload;
+};
+
+TEST_F(SerialCommandsTest, WriteDataReportsProgressOnlyWhenAskedAndAtMostEvery100Ms)
+{
+    std::vector<PtyPeer::Packet> packets;
+    for (int i = 0; i < 40; ++i)
+        packets.push_back({15ms, QByteArray(64, char(i))});
+    std::mutex mutex;
+    std::vector<ProgressEvent> events;
+    const EventEmitter collect = [&](const QString &event, const QJsonValue &payload) -> std::optional<QString> {
+        std::lock_guard lock(mutex);
+        events.push_back({std::chrono::steady_clock::now(), event, payload.toObject()});
+        return std::nullopt;
+    };
+    const auto writeData = [&](std::optional<QString> progressId) {
+        peer.replyAfter(peer.received().size() + 3, packets);
+        QJsonObject args{{"port", peer.path()}, {"timeout", 100}, {"data", "cd 0c 00"}};
+        if (progressId)
+            args.insert("progressId", *progressId);
+        return run(QStringLiteral("write_data"), args, collect);
+    };
+
+    const CommandOutcome quiet = writeData(std::nullopt);
+    ASSERT_TRUE(quiet.ok()) << quiet.failure->toStdString();
+    EXPECT_TRUE(events.empty()) << "no progressId, no events";
+
+    const CommandOutcome reported = writeData(QStringLiteral("log-1"));
+    ASSERT_TRUE(reported.ok()) << reported.failure->toStdString();
+    EXPECT_EQ(reported.value.toString().size(), 40 * 64 * 2);
+    ASSERT_GE(events.size(), 3u) << "a 600 ms reply reports several times";
+    double previous = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].event, QStringLiteral("write-data-progress"));
+        EXPECT_EQ(events[i].payload.value("progressId").toString(), QStringLiteral("log-1"));
+        const double received = events[i].payload.value("received").toDouble();
+        EXPECT_GT(received, previous) << "only when bytes arrived since the last event";
+        EXPECT_LE(received, 40 * 64);
+        previous = received;
+        if (i > 0)
+            EXPECT_GE(events[i].at - events[i - 1].at, 99ms);
+    }
+
+    const CommandOutcome refused = run(QStringLiteral("write_data"),
+                                       {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"progressId", QString(65, u'p')}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(*refused.failure, QStringLiteral("progressId must be at most 64 characters, found 65"));
 }
 
 } // namespace

@@ -42,11 +42,11 @@ class WriteDataTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(peer.path().isEmpty()) << peer.setupError().toStdString(); }
 
-    Result<QString> exchange(quint64 timeoutMs, const QString &data)
+    Result<QString> exchange(quint64 timeoutMs, const QString &data, const ExchangeOptions &options = {})
     {
         QElapsedTimer clock;
         clock.start();
-        Result<QString> reply = writeData(peer.path(), timeoutMs, data);
+        Result<QString> reply = writeData(peer.path(), timeoutMs, data, options);
         elapsedMs = clock.elapsed();
         return reply;
     }
@@ -124,13 +124,21 @@ TEST_F(WriteDataTest, BytesCrossTheLineUnchangedInBothDirections)
     EXPECT_EQ(reply.value(), hex(answer));
 }
 
+// Larger requests than any frame, allowed explicitly, to load the write path.
+ExchangeOptions largeRequests()
+{
+    ExchangeOptions options;
+    options.maxRequestBytes = 8 * 1024 * 1024;
+    return options;
+}
+
 TEST_F(WriteDataTest, MegabyteRequestArrivesWhole)
 {
     QByteArray request(1024 * 1024, '\0');
     for (qsizetype i = 0; i < request.size(); ++i)
         request[i] = char((i * 7) % 251);
     peer.replyAfter(request.size(), {{0ms, bytes({0x1a})}});
-    const Result<QString> reply = exchange(100, requestText(request));
+    const Result<QString> reply = exchange(100, requestText(request), largeRequests());
     ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
     EXPECT_EQ(reply.value(), QStringLiteral("1A"));
     EXPECT_TRUE(peer.received() == request);
@@ -139,7 +147,7 @@ TEST_F(WriteDataTest, MegabyteRequestArrivesWhole)
 TEST_F(WriteDataTest, StalledDeviceFailsAHugeWriteWithinBoundedTime)
 {
     peer.stopReading();
-    const Result<QString> reply = exchange(100, requestText(QByteArray(4 * 1024 * 1024, '\x55')));
+    const Result<QString> reply = exchange(100, requestText(QByteArray(4 * 1024 * 1024, '\x55')), largeRequests());
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), QStringLiteral("failed to write to port"));
     EXPECT_LT(elapsedMs, 5000);
@@ -194,11 +202,81 @@ TEST_F(WriteDataTest, MissingPortFailsWithTheSystemsText)
     EXPECT_EQ(reply.error(), QStringLiteral("No such file or directory"));
 }
 
-TEST_F(WriteDataTest, OddPortNameIsRefusedWithoutOpeningAnything)
+TEST_F(WriteDataTest, RequestsFarBeyondAFrameAreRefusedBeforeOpening)
 {
-    const Result<QString> reply = writeData(QStringLiteral("../tmp/x"), 100, QStringLiteral("01"));
+    const struct {
+        QString data;
+        QString failure;
+    } cases[] = {
+        {requestText(QByteArray(4097, '\x01')), QStringLiteral("Request is too long: 4097 bytes, at most 4096")},
+        {QString(65537, u' '), QStringLiteral("Request is too long: 65537 characters, at most 65536")},
+    };
+    for (const auto &c : cases) {
+        const Result<QString> reply = exchange(100, c.data);
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.error(), c.failure);
+    }
+    const Result<QString> largest = exchange(50, requestText(QByteArray(4096, '\x01')));
+    EXPECT_TRUE(largest.ok()) << largest.error().toStdString();
+    EXPECT_EQ(peer.received(), QByteArray(4096, '\x01'));
+}
+
+TEST_F(WriteDataTest, OpensTheLineAt115200EightNoneOne)
+{
+    peer.replyAfter(1, {{0ms, bytes({0x1a})}});
+    ASSERT_TRUE(exchange(100, QStringLiteral("01")).ok());
+    const std::optional<termios> line = peer.lineSettingsAtFirstRequest();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(cfgetospeed(&*line), speed_t(B115200));
+    EXPECT_EQ(cfgetispeed(&*line), speed_t(B115200));
+    EXPECT_EQ(line->c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(line->c_cflag & PARENB, tcflag_t(0)) << "no parity";
+    EXPECT_EQ(line->c_cflag & CSTOPB, tcflag_t(0)) << "one stop bit";
+    EXPECT_EQ(line->c_cflag & CRTSCTS, tcflag_t(0)) << "no hardware flow control";
+    EXPECT_EQ(line->c_iflag & (IXON | IXOFF), tcflag_t(0)) << "no software flow control";
+}
+
+TEST_F(WriteDataTest, CancelEndsAWaitingExchangeAtOnceAndFreesThePort)
+{
+    ExchangeOptions options;
+    QThread *canceller = QThread::create([token = options.cancel] {
+        QThread::msleep(200);
+        token.cancel();
+    });
+    canceller->start();
+    const Result<QString> reply = exchange(60000, QStringLiteral("cd 08 00"), options);
+    canceller->wait();
+    delete canceller;
     ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error(), QStringLiteral("Invalid port name \"../tmp/x\": expected a device path such as /dev/ttyACM0"));
+    EXPECT_EQ(reply.error(), QStringLiteral("The exchange was cancelled because Corvane is closing"));
+    EXPECT_LT(elapsedMs, 1000);
+
+    peer.replyAfter(4, {{0ms, bytes({0xcd, 0x1a})}}); // 3 bytes of the cancelled request, then this one
+    const Result<QString> next = exchange(100, QStringLiteral("01"));
+    ASSERT_TRUE(next.ok()) << next.error().toStdString();
+    EXPECT_EQ(next.value(), QStringLiteral("CD1A"));
+}
+
+TEST_F(WriteDataTest, ReportsProgressWhileALongReplyArrives)
+{
+    std::vector<std::pair<qint64, qsizetype>> reports;
+    std::vector<PtyPeer::Packet> packets;
+    for (int i = 0; i < 12; ++i)
+        packets.push_back({20ms, packet(char(i))});
+    peer.replyAfter(1, packets);
+    ExchangeOptions options;
+    QElapsedTimer clock;
+    clock.start();
+    options.onProgress = [&](qsizetype received) { reports.emplace_back(clock.elapsed(), received); };
+    const Result<QString> reply = exchange(100, QStringLiteral("01"), options);
+    ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+    ASSERT_EQ(reply.value().size(), 12 * 64 * 2);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().second, 12 * 64);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].second, reports[i - 1].second);
+        EXPECT_LE(reports[i].first - reports[i - 1].first, 4 * kCancelCheckMs) << "reported at least every slice";
+    }
 }
 
 TEST_F(WriteDataTest, OverlappingCallOnTheSamePortFailsAtOpen)

@@ -2,7 +2,23 @@
 // Runs inside a function together with qwebchannel.js, so neither QWebChannel nor our state is global.
 'use strict';
 
+// Texts longer than this cross the channel in pieces, one message each, so that no single message
+// holds the host's window thread for long. The host uses the same size.
+const PIECE = 1024 * 1024;
+const MAX_ARGUMENTS = 64 * 1024 * 1024 + 64 * 1024;
+// Objects that take and give long texts in pieces.
+const PIECEWISE = ['commands', 'files'];
+
+// Each page load has its own id, and every request id starts with it: an answer meant for an
+// earlier page of this window can never settle a call of this one.
+const pageId = (() => {
+  const bytes = new Uint8Array(12);
+  crypto.getRandomValues(bytes);
+  return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+})();
+
 const pending = new Map();
+const pieceTaken = new Map();
 const listeners = new Map();
 const waiting = [];
 let nextRequest = 0;
@@ -17,18 +33,56 @@ function whenConnected(work) {
 // the host answers through that object's `answered`, again with JSON text.
 function request(objectName, method, first, value) {
   return new Promise((resolve, reject) => {
-    const text = JSON.stringify(value);
-    const id = String(++nextRequest);
-    pending.set(id, { resolve, reject });
-    const args = first === undefined ? [id, text] : [id, first, text];
-    whenConnected((objects) => objects[objectName][method](...args));
+    const text = JSON.stringify(value) ?? 'null';
+    const what = first === undefined ? method : first;
+    const limit = PIECEWISE.includes(objectName) ? MAX_ARGUMENTS : PIECE;
+    if (text.length > limit) {
+      reject(`arguments of ${what} are too large: ${text.length} characters, at most ${limit}`);
+      return;
+    }
+    const id = `${pageId}:${++nextRequest}`;
+    pending.set(id, { resolve, reject, pieces: [] });
+    whenConnected((objects) => send(objects[objectName], method, first, id, text));
   });
 }
 
-function settle(id, ok, resultText) {
+// Sends the argument text, in pieces when it is long: each piece waits until the host took the last.
+async function send(object, method, first, id, text) {
+  let offset = 0;
+  while (text.length - offset > PIECE) {
+    const taken = new Promise((done) => pieceTaken.set(id, done));
+    object.callPart(id, text.slice(offset, offset + PIECE));
+    offset += PIECE;
+    await taken;
+    if (!pending.has(id)) return; // the host refused the call meanwhile
+  }
+  const rest = offset === 0 ? text : text.slice(offset);
+  if (first === undefined) object[method](id, rest);
+  else object[method](id, first, rest);
+}
+
+function tookPiece(id) {
+  const done = pieceTaken.get(id);
+  pieceTaken.delete(id);
+  done?.();
+}
+
+// One piece of a long answer: keep it and ask for the next.
+function answerPiece(objectName) {
+  return (id, piece) => {
+    const call = pending.get(id);
+    if (!call) return;
+    call.pieces.push(piece);
+    host[objectName].takeAnswerPart(id);
+  };
+}
+
+function settle(id, ok, lastText) {
   const call = pending.get(id);
   if (!call) return;
   pending.delete(id);
+  tookPiece(id);
+  const resultText = call.pieces.length ? call.pieces.join('') + lastText : lastText;
   const result = resultText ? JSON.parse(resultText) : null;
   if (ok) call.resolve(result);
   else call.reject(result);
@@ -50,6 +104,11 @@ function deliver(event, payloadText) {
 new QWebChannel(qt.webChannelTransport, (channel) => {
   const objects = channel.objects;
   for (const name of ['commands', 'files', 'desktop']) objects[name].answered.connect(settle);
+  for (const name of PIECEWISE) {
+    objects[name].attach(pageId);
+    objects[name].answerPart.connect(answerPiece(name));
+    objects[name].partTaken.connect(tookPiece);
+  }
   objects.commands.eventEmitted.connect(deliver);
   host = objects;
   for (const work of waiting.splice(0)) work(objects);

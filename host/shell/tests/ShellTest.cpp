@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,18 +26,50 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace corvane {
 namespace {
 
 constexpr int kTimeoutMs = 15000;
 
+// Lets a test hold a command until it says so; the command waits on the bridge's cancel too.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int waiting = 0;
+};
+Gate gate;
+
 // Commands the test page calls.
 CommandRegistry testCommands()
 {
     CommandRegistry commands;
     EXPECT_TRUE(commands.add({
+        CommandSpec{"slow_echo", {{"text", ArgType::Text}, {"delayMs", ArgType::UnsignedInteger}}, [](const CommandCall &call) {
+            call.cancel.sleepFor(std::chrono::milliseconds(call.unsignedInteger("delayMs")));
+            return CommandOutcome::success(call.text("text"));
+        }, Lane::Blocking},
+        CommandSpec{"wait_for_gate", {}, [](const CommandCall &call) {
+            std::unique_lock lock(gate.mutex);
+            ++gate.waiting;
+            gate.changed.notify_all();
+            while (!gate.open && !call.cancel.cancelled())
+                gate.changed.wait_for(lock, std::chrono::milliseconds(20));
+            --gate.waiting;
+            return CommandOutcome::success(gate.open ? "opened" : "cancelled");
+        }, Lane::Blocking},
+        CommandSpec{"pretend_flash", {}, [](const CommandCall &) {
+            std::unique_lock lock(gate.mutex);
+            ++gate.waiting;
+            gate.changed.notify_all();
+            gate.changed.wait(lock, [] { return gate.open; });
+            --gate.waiting;
+            return CommandOutcome::success();
+        }, Lane::Blocking, "A firmware update is running."},
         CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) { return CommandOutcome::success(call.text("text")); }},
         CommandSpec{"fail", {}, [](const CommandCall &) { return CommandOutcome::failed("Failed to start dfu-util: No such file"); }},
         CommandSpec{"emit_events", {{"count", ArgType::UnsignedInteger}}, [](const CommandCall &call) {
@@ -75,7 +108,25 @@ protected:
         ASSERT_TRUE(splashLoaded.first().first().toBool());
     }
 
-    void TearDown() override { m_shell.reset(); }
+    void TearDown() override
+    {
+        {
+            std::lock_guard lock(gate.mutex);
+            gate.open = true;
+        }
+        gate.changed.notify_all();
+        m_shell.reset();
+        std::lock_guard lock(gate.mutex);
+        gate.open = false;
+    }
+
+    bool waitUntilGateHolds(int calls)
+    {
+        return QTest::qWaitFor([&] {
+            std::lock_guard lock(gate.mutex);
+            return gate.waiting == calls;
+        }, kTimeoutMs);
+    }
 
     QWebEngineView *main() const { return m_shell->windows()->main(); }
     QWebEngineView *splash() const { return m_shell->windows()->splashscreen(); }
@@ -365,6 +416,68 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return proposedName == "LOG_0002.TXT.csv"; }, kTimeoutMs));
     EXPECT_FALSE(QFile::exists(QDir(m_temp.path()).filePath("LOG_0002.TXT.csv")));
     EXPECT_EQ(QDir(m_temp.path()).entryList({"*.csv"}), QStringList{"exported.csv"});
+}
+
+TEST_F(ShellTest, AnAnswerMeantForTheReloadedPageNeverSettlesACallOfTheNewOne)
+{
+    // The old page's call is still running when the page reloads; the new page's call of the
+    // same command, made in the same order, must get its own answer, not the old one.
+    evaluate("record('old', corvane.invoke('slow_echo', {text: 'old page', delayMs: 1500})); true");
+    QSignalSpy reloaded(main()->page(), &QWebEnginePage::loadFinished);
+    main()->page()->triggerAction(QWebEnginePage::Reload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reloaded.isEmpty(); }, kTimeoutMs));
+    ASSERT_EQ(evaluate("typeof window.results.old").toString(), "undefined") << "a new page";
+    EXPECT_EQ(settled("new", "corvane.invoke('slow_echo', {text: 'new page', delayMs: 3000})"),
+              (QJsonObject{{"ok", true}, {"value", "new page"}}));
+}
+
+TEST_F(ShellTest, LongTextsCrossTheBridgeWholeInBothDirections)
+{
+    // Several message pieces each way, with characters that need escaping on the way.
+    evaluate("window.long = Array.from({length: 400000}, (_, i) => `row ${i} \\\"ü\\n`).join(''); true");
+    ASSERT_GT(evaluate("window.long.length").toInt(), 3 * 1024 * 1024);
+    evaluate("record('long', corvane.invoke('echo', {text: window.long}).then((text) => text === window.long)); true");
+    EXPECT_EQ(awaitResult("long"), (QJsonObject{{"ok", true}, {"value", true}}));
+}
+
+TEST_F(ShellTest, ClosingEndsBlockedCallsAtOnce)
+{
+    evaluate("record('blocked', corvane.invoke('wait_for_gate')); record('blocked2', corvane.invoke('wait_for_gate')); true");
+    ASSERT_TRUE(waitUntilGateHolds(2));
+    QElapsedTimer clock;
+    clock.start();
+    m_shell.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    std::lock_guard lock(gate.mutex);
+    EXPECT_EQ(gate.waiting, 0);
+}
+
+TEST_F(ShellTest, ClosingTheMainWindowIsRefusedWhileAFirmwareUpdateRuns)
+{
+    main()->show();
+    evaluate("record('flash', corvane.invoke('pretend_flash')); true");
+    ASSERT_TRUE(waitUntilGateHolds(1));
+
+    EXPECT_FALSE(main()->close());
+    EXPECT_TRUE(main()->isVisible());
+    QMessageBox *notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                notice = box;
+        return notice != nullptr;
+    }, kTimeoutMs));
+    EXPECT_EQ(notice->text(), "A firmware update is running.");
+    notice->accept();
+
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    EXPECT_EQ(awaitResult("flash"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+    EXPECT_TRUE(main()->close());
+    EXPECT_FALSE(main()->isVisible());
 }
 
 TEST(ShellStart, FailsClearlyWithoutTheEmbeddedPages)

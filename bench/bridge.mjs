@@ -1,0 +1,150 @@
+#!/usr/bin/env node
+// The command bridge under large messages, measured in the real app's page against the host's own read.
+//   1. A 13 MB log (250,000 rows) read with write_data from the page, against write_data_bench doing the
+//      same exchange in the host process without the bridge: median times and their ratio.
+//   2. A probe call (get_usb_devices) fired every 20 ms from the page while one large message crosses:
+//      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host).
+//      Reported: the slowest probe during each, against the slowest probe at rest in the same run.
+// Usage: node bench/bridge.mjs [--reps N]   (build first: make build). See bench/README.md.
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { startSession } from '../e2e/lib/session.mjs';
+import { buildDir } from '../e2e/lib/paths.mjs';
+
+const run = promisify(execFile);
+const reps = Number(process.argv[process.argv.indexOf('--reps') + 1]) || 5;
+const timeout = 500; // the simulated tag may take a moment before the first packet of a large log
+
+// A log in the eleven-column format, `rows` rows long.
+function logText(rows) {
+  const lines = [];
+  for (let i = 0; i < rows; i++) {
+    const t = 1000 + i * 10;
+    lines.push(`${t},${101325 - (i % 900)},${(i * 7) % 2000 - 1000},${(i * 3) % 500 - 250},${981 + (i % 40)},${i % 90},${-(i % 70)},${i % 50},${3700 - (i % 300)},${981 + (i % 17)},${1200 + (i % 800)}\n`);
+  }
+  return lines.join('');
+}
+
+// The /record request for `name`, as the protocol client builds it, and the reply length it brings.
+function recordRequest(name) {
+  const field = [...Buffer.from(name)].concat(new Array(31 - name.length).fill(0));
+  return [0xcd, 0x0c, 31, ...field].map((b) => b.toString(16).padStart(2, '0')).join(' ');
+}
+const replyBytes = (textBytes) => Math.ceil(textBytes / 61) * 64;
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+async function hostOwnRead(port, data, expectBytes) {
+  const { stdout } = await run(join(buildDir, 'write_data_bench'),
+    ['--port', port, '--timeout', String(timeout), '--data', data, '--reps', String(reps), '--expect-bytes', String(expectBytes)],
+    { maxBuffer: 1 << 20 });
+  return median(stdout.split('\n').filter(Boolean).map((line) => Number(line) / 1000));
+}
+
+// Runs in the page: times `count` write_data calls and checks each reply's length.
+async function pageReads(page, port, data, expectBytes, count) {
+  return page.evaluate(async (port, data, expectHex, count, timeout) => {
+    const times = [];
+    for (let i = 0; i < count; i++) {
+      const started = performance.now();
+      const reply = await window.corvane.invoke('write_data', { port, timeout, data });
+      times.push(performance.now() - started);
+      if (reply.length !== expectHex) throw new Error(`reply of ${reply.length} hex digits, expected ${expectHex}`);
+    }
+    return times;
+  }, port, data, expectBytes * 2, count, timeout);
+}
+
+// Runs in the page: fires a probe every 20 ms while `work` runs (or for `restMs` when there is none).
+async function probesDuring(page, work, restMs = 0) {
+  return page.evaluate(async (work, restMs) => {
+    const latencies = [];
+    let running = true;
+    const loop = (async () => {
+      while (running) {
+        const started = performance.now();
+        await window.corvane.invoke('get_usb_devices');
+        latencies.push(performance.now() - started);
+        await new Promise((done) => setTimeout(done, 20));
+      }
+    })();
+    const started = performance.now();
+    let outcome = 'rest';
+    if (work) {
+      try {
+        const reply = await window.corvane.invoke('write_data', work);
+        outcome = `reply of ${reply.length} hex digits`;
+      } catch (error) {
+        outcome = `refused: ${String(error).slice(0, 80)}`;
+      }
+    } else {
+      await new Promise((done) => setTimeout(done, restMs));
+    }
+    const took = performance.now() - started;
+    running = false;
+    await loop;
+    return { took, outcome, probes: latencies.length, slowest: Math.max(...latencies) };
+  }, work, restMs);
+}
+
+async function main() {
+  const logs = await mkdtemp(join(tmpdir(), 'corvane-bridge-bench-'));
+  const big = logText(250000);
+  const huge = big.repeat(Math.floor((30 * 1024 * 1024) / big.length)) + big.slice(0, (30 * 1024 * 1024) % big.length);
+  await writeFile(join(logs, 'big.csv'), big);
+  await writeFile(join(logs, 'huge.csv'), huge);
+  const session = await startSession({ tagsim: ['--logs-dir', logs, '--packet-gap-ms', '0'] });
+  try {
+    const port = session.tag.path;
+    const page = await session.app.mainPage();
+    await page.waitForFunction(() => window.corvane !== undefined);
+    const bigRequest = recordRequest('big.csv');
+    const bigReply = replyBytes(Buffer.byteLength(big));
+
+    // Alternate, so that drift in machine load touches both alike.
+    const ours = [];
+    const host = [];
+    for (let round = 0; round < reps; round++) {
+      host.push(await hostOwnRead(port, bigRequest, bigReply));
+      ours.push(...(await pageReads(page, port, bigRequest, bigReply, 1)));
+    }
+    const hostMs = median(host);
+    const pageMs = median(ours);
+
+    const rest = await probesDuring(page, null, 2000);
+    const cases = [
+      ['13 MB reply (big.csv)', { port, timeout, data: bigRequest }],
+      ['63 MiB reply (huge.csv)', { port, timeout, data: recordRequest('huge.csv') }],
+      ['64 MiB request', { port, timeout, data: 'cd '.repeat(Math.floor((64 * 1024 * 1024) / 3)) }],
+    ];
+    const during = [];
+    for (const [title, work] of cases) during.push([title, await probesDuring(page, work)]);
+
+    console.log(`bridge benchmark, ${reps} rounds; reply of ${(bigReply / 1e6).toFixed(1)} MB (${(bigReply * 2 / 1e6).toFixed(1)} MB as hex text)`);
+    console.log('');
+    console.log(`${'13 MB write_data'.padEnd(40)} ${'median ms'.padStart(10)}`);
+    console.log(`${"host's own read (write_data_bench)".padEnd(40)} ${hostMs.toFixed(0).padStart(10)}`);
+    console.log(`${'through the bridge, in the page'.padEnd(40)} ${pageMs.toFixed(0).padStart(10)}`);
+    console.log(`${'ratio page/host'.padEnd(40)} ${(pageMs / hostMs).toFixed(2).padStart(10)}`);
+    console.log('');
+    console.log(`${'probe (get_usb_devices) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'slowest ms'.padStart(11)} ${'vs rest'.padStart(8)} ${'message ms'.padStart(11)}  outcome`);
+    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(8)} ${'-'.padStart(11)}`);
+    for (const [title, result] of during) {
+      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(8)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
+    }
+  } finally {
+    await session.stop();
+    await rm(logs, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(`bench: ${error.stack ?? error}`);
+  process.exit(1);
+});

@@ -1,0 +1,253 @@
+#!/usr/bin/env node
+// The log viewer's page side in the real app against the simulated tag: from
+// the reply text to six painted charts (split by step), the redraw of all six
+// charts on a cursor move and on a zoom, and the page's JS heap after the load.
+// Figures are printed beside a peer measured in the same run: the host's own
+// read of the same log, and a straightforward decode (split + Number + one
+// object per row) of the same text in the same page. See bench/README.md.
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { startSession } from '../e2e/lib/session.mjs';
+import { selectTag } from '../e2e/lib/workspace.mjs';
+import { waitFor } from '../e2e/lib/wait.mjs';
+import { goInApp, openLog } from '../e2e/lib/logViewer.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    rows: { type: 'string', default: '250000' },
+    loads: { type: 'string', default: '3' },
+    moves: { type: 'string', default: '200' },
+    zooms: { type: 'string', default: '40' },
+  },
+});
+const rowCount = Number(options.rows);
+const logName = 'bench-flight.csv';
+
+// A flight-like record: eleven integer columns, about 48 characters a row.
+function flightRecord(rows) {
+  const lines = new Array(rows);
+  let seed = 1;
+  const noise = (spread) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return (seed % (2 * spread + 1)) - spread;
+  };
+  for (let i = 0; i < rows; i++) {
+    const u = i / rows;
+    const altitude = Math.round(100000 * Math.sin(Math.PI * Math.min(1, u * 1.2)) ** 2);
+    lines[i] = [
+      i * 100,
+      101325 - Math.round(altitude / 8.3) + noise(3),
+      noise(40),
+      noise(40),
+      981 + noise(60),
+      noise(300),
+      noise(300),
+      noise(300),
+      3700 - Math.floor(i / 5000),
+      981 + noise(30),
+      altitude + noise(50),
+    ].join(',');
+  }
+  return lines.join('\n') + '\n';
+}
+
+const marksOf = (page) =>
+  page.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('corvane:')).map((m) => [m.name.slice(8), m.startTime])));
+const decodedRows = (page) => page.evaluate(() => performance.getEntriesByName('corvane:log-decoded')[0]?.detail?.rows ?? -1);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+}
+
+const fmt = (ms) => ms.toFixed(1).padStart(8);
+
+// The page's process of this app: the largest process below the corvane that serves
+// `tagPath`. Its resident size also counts what the V8 heap figure leaves out, such as
+// typed arrays' memory.
+async function rendererOf(tagPath) {
+  const parents = new Map();
+  const commands = new Map();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const status = await readFile(`/proc/${entry}/status`, 'utf8').catch(() => '');
+    parents.set(entry, status.match(/^PPid:\s+(\d+)/m)?.[1]);
+    commands.set(entry, (await readFile(`/proc/${entry}/cmdline`, 'utf8').catch(() => '')).split('\0').join(' '));
+  }
+  const app = [...commands].find(([, command]) => command.split(' ')[0].endsWith('/corvane') && command.includes(tagPath))?.[0];
+  if (!app) return null;
+  const below = (pid) => {
+    for (let at = parents.get(pid), hops = 0; at && hops < 8; at = parents.get(at), hops++) if (at === app) return true;
+    return false;
+  };
+  let largest = null;
+  let largestSize = -1;
+  for (const pid of parents.keys()) {
+    if (!below(pid)) continue;
+    const size = await residentBytes(pid).catch(() => -1);
+    if (size > largestSize) [largest, largestSize] = [pid, size];
+  }
+  return largest;
+}
+
+async function residentBytes(pid) {
+  if (!pid) return NaN;
+  const line = (await readFile(`/proc/${pid}/status`, 'utf8')).split('\n').find((l) => l.startsWith('VmRSS:'));
+  return Number(line.match(/(\d+)/)[1]) * 1024;
+}
+
+async function heapUsed(client) {
+  await client.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await client.send('Runtime.getHeapUsage');
+  return usedSize;
+}
+
+// Times synthetic pointer input on the charts, each until the page's own work
+// for it (including the chart library's batched redraw) has run.
+function timeInput(page, kind, count) {
+  return page.evaluate(
+    async (what, n) => {
+      const overs = [...document.querySelectorAll('.line-chart .u-over')];
+      // Measured once: a measurement per event would force a layout the app itself does not ask for.
+      const boxes = new Map(overs.map((over) => [over, over.getBoundingClientRect()]));
+      const macrotask = () => new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(null);
+      });
+      // Positions are fractions of the plot `over`; the chart library reads a drag only from real motion.
+      const fire = (target, over, type, x, y, detail = 1) => {
+        const box = boxes.get(over);
+        const init = { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + y * box.height, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail, movementX: 4, movementY: 0 };
+        target.dispatchEvent(new MouseEvent(type, init));
+      };
+      const times = [];
+      for (let i = 0; i < n; i++) {
+        const over = overs[i % overs.length];
+        await macrotask();
+        const start = performance.now();
+        if (what === 'cursor') {
+          fire(over, over, 'mousemove', ((i * 37) % 97) / 100 + 0.01, 0.5);
+        } else {
+          const from = ((i * 13) % 60) / 100 + 0.05;
+          fire(over, over, 'mousedown', from, 0.5);
+          fire(over, over, 'mousemove', from + 0.2, 0.5);
+          fire(document, over, 'mouseup', from + 0.2, 0.5);
+        }
+        await macrotask();
+        times.push(performance.now() - start);
+        if (what === 'zoom') {
+          await macrotask();
+          const start2 = performance.now();
+          fire(over, over, 'dblclick', 0.5, 0.5, 2);
+          await macrotask();
+          times.push(performance.now() - start2);
+        }
+      }
+      return times;
+    },
+    kind,
+    count,
+  );
+}
+
+async function main() {
+  const record = flightRecord(rowCount);
+  const logsDir = await mkdtemp(join(tmpdir(), 'corvane-bench-'));
+  await writeFile(join(logsDir, logName), record);
+  const session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'] });
+  try {
+    const page = await session.app.mainPage();
+    const client = await page.createCDPSession();
+    await selectTag(page);
+    await goInApp(page, '/manage/data');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const heapBefore = await heapUsed(client);
+    const renderer = await rendererOf(session.tag.path);
+    const residentBefore = await residentBytes(renderer);
+
+    // A reply that the host ends early (the line fell silent for the 100 ms timeout,
+    // as it may on a loaded machine) is not a measurement of the page: try again.
+    const loads = [];
+    let attempts = 0;
+    for (let run = 0; run < Number(options.loads); ) {
+      if (++attempts > Number(options.loads) * 5) throw new Error(`only ${run} complete loads in ${attempts - 1} attempts`);
+      if (attempts > 1) {
+        // Drop what the tag still had to send of an abandoned reply.
+        await session.tag.control('discard');
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        await session.tag.control('discard');
+      }
+      await page.evaluate(() => performance.clearMarks());
+      await openLog(page, logName);
+      const painted = await waitFor(async () => (await marksOf(page))['log-painted'] !== undefined, { timeout: 60000, what: 'the painted charts' }).catch(() => false);
+      const rowsSeen = await decodedRows(page);
+      if (!painted || rowsSeen !== rowCount) {
+        console.error(`load ${attempts}: ${rowsSeen} of ${rowCount} rows arrived; trying again`);
+        continue;
+      }
+      run++;
+      const m = await marksOf(page);
+      loads.push({
+        hostRead: m['reply-received'] - m['log-requested'],
+        hexToBytes: m['reply-bytes'] - m['reply-received'],
+        join: m['reply-joined'] - m['reply-bytes'],
+        decode: m['log-decoded'] - m['reply-joined'],
+        filter: m['log-series'] - m['log-decoded'],
+        chartBuild: m['log-charts-built'] - m['log-series'],
+        firstPaint: m['log-painted'] - m['log-charts-built'],
+        total: m['log-painted'] - m['reply-received'],
+      });
+    }
+    const heapAfter = await heapUsed(client);
+    const residentAfter = await residentBytes(renderer);
+
+    const naive = await page.evaluate((text) => {
+      const start = performance.now();
+      const rows = [];
+      for (const line of text.split('\n')) {
+        const fields = line.split(',');
+        if (fields.length !== 11 || fields.some((field) => field === '')) continue;
+        const [t, p, ax, ay, az, gx, gy, gz, v, mag, alt] = fields.map(Number);
+        rows.push({ t, p, ax, ay, az, gx, gy, gz, v, mag, alt });
+      }
+      return { ms: performance.now() - start, rows: rows.length };
+    }, record);
+
+    const cursor = await timeInput(page, 'cursor', Number(options.moves));
+    const zoom = await timeInput(page, 'zoom', Number(options.zooms));
+
+    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'filter', 'chartBuild', 'firstPaint', 'total'];
+    console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
+    for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
+    const total = median(loads.map((load) => load.total));
+    const hostRead = median(loads.map((load) => load.hostRead));
+    const decode = median(loads.map((load) => load.decode));
+    console.log(`peer: straightforward decode of the same text in the same page: ${fmt(naive.ms)} ms (${naive.rows} rows)`);
+    console.log('ratios');
+    console.log(`  reply text to painted charts / host read of the log  ${(total / hostRead).toFixed(2)}`);
+    console.log(`  reply text to painted charts / straightforward decode  ${(total / naive.ms).toFixed(2)}`);
+    console.log(`  decode / straightforward decode                      ${(decode / naive.ms).toFixed(2)}`);
+    console.log(`redraw of all six charts, ms: cursor p50 ${fmt(median(cursor))} p95 ${fmt(percentile(cursor, 95))}; zoom and reset p50 ${fmt(median(zoom))} p95 ${fmt(percentile(zoom, 95))}`);
+    console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom, 95) / 16.7).toFixed(2)}`);
+    console.log(`JS heap after the load (after GC): ${(heapAfter / 1e6).toFixed(1)} MB, before: ${(heapBefore / 1e6).toFixed(1)} MB`);
+    console.log(`  heap after / record size ${(heapAfter / record.length).toFixed(2)}; growth / record size ${((heapAfter - heapBefore) / record.length).toFixed(2)}`);
+    console.log(`renderer resident size (V8 heap plus typed arrays and the rest): ${(residentAfter / 1e6).toFixed(1)} MB after, ${(residentBefore / 1e6).toFixed(1)} MB before`);
+    console.log(`  resident growth / record size ${((residentAfter - residentBefore) / record.length).toFixed(2)}`);
+  } finally {
+    await session.stop();
+    await rm(logsDir, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,86 @@
+// Helpers for driving the log viewer as a user does.
+import { waitFor } from './wait.mjs';
+
+export const bodyText = (page) => page.evaluate(() => document.body.innerText);
+
+// Moves inside the app without a page load, as the app's own links do.
+export async function goInApp(page, path) {
+  await page.evaluate((target) => {
+    history.pushState(null, '', target);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, path);
+}
+
+// The names of the logs the stored logs screen lists, once its list has loaded.
+export async function listedLogs(page) {
+  await waitFor(() => page.evaluate(() => document.querySelector('.log-row, .stored-logs p') !== null), { what: 'the list of stored logs' });
+  return page.$$eval('button.log-row', (rows) => rows.map((row) => row.title));
+}
+
+// Opens a log as a user does: the "Data" page, then the log's row (chosen with
+// the keyboard, so that a toast over the row cannot take the click).
+// `beforeOpen` runs once the row is listed.
+export async function openLog(page, name, { beforeOpen } = {}) {
+  await goInApp(page, '/manage/data');
+  const row = await page.waitForFunction(
+    (wanted) => [...document.querySelectorAll('button.log-row')].find((element) => element.title === wanted) ?? null,
+    { timeout: 20000 },
+    name,
+  );
+  await beforeOpen?.();
+  await row.asElement().focus();
+  await page.keyboard.press('Enter');
+  await waitFor(() => page.evaluate((path) => location.pathname === path, `/manage/data/${encodeURIComponent(name)}`), { what: `the viewer of ${name}` });
+  await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
+    timeout: 60000,
+    what: `the end of loading ${name}`,
+  });
+}
+
+export function buttonState(page, label) {
+  return page.evaluate((text) => {
+    const button = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === text);
+    return button ? { disabled: button.disabled, busy: button.getAttribute('aria-busy') === 'true' } : null;
+  }, label);
+}
+
+export async function clickButton(page, label) {
+  const handle = await waitFor(
+    () =>
+      page.evaluateHandle((text) => {
+        const found = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === text && !element.disabled);
+        return found ?? null;
+      }, label).then((result) => result.asElement()),
+    { what: `an enabled button "${label}"` },
+  );
+  await handle.click();
+}
+
+export const chartTitles = (page) => page.$$eval('.line-chart .u-title', (titles) => titles.map((title) => title.textContent));
+
+export async function waitForText(page, text, options = {}) {
+  await waitFor(async () => (await bodyText(page)).includes(text), { what: `the text "${text}"`, ...options });
+}
+
+// The real pointer of the app's X display, for gestures the chart library reads
+// from genuine pointer motion (a drag). Coordinates are the page's own.
+export async function realPointer(session) {
+  const { execFile } = await import('node:child_process');
+  const { promisify } = await import('node:util');
+  const run = promisify(execFile);
+  const env = { ...process.env, DISPLAY: session.display.display };
+  const [windowId] = await session.app.visibleWindows();
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', windowId], { env });
+  const origin = Object.fromEntries(stdout.trim().split('\n').map((line) => line.split('=')));
+  const xdotool = (...args) => run('xdotool', args.map(String), { env });
+  const at = (x, y) => [Math.round(Number(origin.X) + x), Math.round(Number(origin.Y) + y)];
+  return {
+    move: (x, y) => xdotool('mousemove', ...at(x, y)),
+    async drag(from, to, y) {
+      await xdotool('mousemove', ...at(from, y), 'mousedown', 1);
+      for (let step = 1; step <= 5; step++) await xdotool('mousemove', ...at(from + ((to - from) * step) / 5, y));
+      await xdotool('mouseup', 1);
+    },
+    doubleClick: (x, y) => xdotool('mousemove', ...at(x, y), 'click', '--repeat', 2, '--delay', 80, 1),
+  };
+}

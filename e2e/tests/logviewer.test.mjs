@@ -1,0 +1,283 @@
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { randomBytes } from 'node:crypto';
+import { join } from 'node:path';
+import { startSession } from '../lib/session.mjs';
+import { selectTag } from '../lib/workspace.mjs';
+import { waitFor } from '../lib/wait.mjs';
+import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
+
+const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
+const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
+
+// A short flight with CRLF and LF line ends and one line that is not a row.
+const flight =
+  '1000,101325,0,0,981,0,0,0,3700,981,1200\r\n' +
+  '2000,101320,5,-3,990,10,-20,30,3695,990,1300\r\n' +
+  'not,a,row\n' +
+  '3000,101310,7,-2,985,12,-22,28,3690,985,1400\n' +
+  '4000,101300,9,-1,983,14,-24,26,3685,983,1500\n';
+
+function rows(count, make) {
+  return Array.from({ length: count }, (_, i) => make(i)).join('\n') + '\n';
+}
+
+const logs = {
+  'flight.csv': flight,
+  'no-rows': 'timestamp only\n,,,,,,,,,,\n1,2,3\n',
+  'nan-pressure': '1000, ,0,0,981,0,0,0,3700,981,1200\n2000,101320,0,0,981,0,0,0,3700,981,1200\n',
+  'to-delete': flight,
+  'stays-put': flight,
+  'one-row': '1000,101325,0,0,981,0,0,0,3700,981,1200\n',
+  // 1e309 reads 1, "+" (a time stamp) and "-0x" (a voltage) read NaN: gaps, not errors.
+  'odd-fields': rows(20, (i) => `${i === 5 ? '+' : i * 100},${i === 3 ? '1e309' : 101325 - i},0,0,981,0,0,0,${i === 7 ? '-0x' : 3700},981,${1200 + i}`),
+  'million-commas': ','.repeat(1_000_000) + '\n' + rows(3, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,1200`),
+  // More rows than the plot has pixels many times over: the whole log is drawn from bucket extremes.
+  'long-flight': rows(20000, (i) => `${i * 100},${101325 - i},${i % 50},${-(i % 30)},981,${i % 20},0,0,${3700 - (i >> 4)},981,${1200 + i}`),
+};
+const longName = 'a'.repeat(32);
+logs[longName] = flight;
+
+describe('the log viewer against a simulated tag', () => {
+  let session;
+  let page;
+  let logsDir;
+  let downloadDir;
+
+  before(async () => {
+    logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
+    downloadDir = await mkdtemp(join(tmpdir(), 'corvane-downloads-'));
+    for (const [name, content] of Object.entries(logs)) await writeFile(join(logsDir, name), content);
+    await writeFile(join(logsDir, 'junk'), randomBytes(64 * 1024 * 1024));
+    session = await startSession({
+      tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'],
+      env: { CORVANE_DOWNLOAD_DIR: downloadDir },
+    });
+    page = await session.app.mainPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await selectTag(page);
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(logsDir, { recursive: true, force: true });
+    await rm(downloadDir, { recursive: true, force: true });
+  });
+  const pageErrors = [];
+
+  it('shows a log as six charts in order, each full width and 250 px high, with export and delete enabled', async () => {
+    await openLog(page, 'flight.csv');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    const boxes = await page.$$eval('.line-chart', (charts) =>
+      charts.map((chart) => ({ height: chart.getBoundingClientRect().height, width: chart.getBoundingClientRect().width, area: chart.parentElement.getBoundingClientRect().width })),
+    );
+    for (const box of boxes) {
+      assert.equal(box.height, 250);
+      assert.equal(box.width, box.area);
+    }
+    const text = await bodyText(page);
+    for (const label of ['Back', 'flight.csv', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
+      assert.ok(text.includes(label), `"${label}" is not shown`);
+    }
+    assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
+    assert.deepEqual(await buttonState(page, 'Delete'), { disabled: false, busy: false });
+  });
+
+  it('saves the record as CSV, byte for byte, under the log name plus .csv', async () => {
+    await openLog(page, 'flight.csv');
+    await clickButton(page, 'Download as CSV');
+    const saved = join(downloadDir, 'flight.csv.csv');
+    const expected = `${header}\n${flight}\n`;
+    await waitFor(async () => (await readFile(saved, 'utf8').catch(() => '')) === expected, { what: 'the saved CSV file' });
+  });
+
+  it('shows six empty charts and disables export and delete for a record without a valid line', async () => {
+    await openLog(page, 'no-rows');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.equal((await buttonState(page, 'Download as CSV')).disabled, true);
+    assert.equal((await buttonState(page, 'Delete')).disabled, true);
+  });
+
+  it('reports a field that cannot be smoothed, shows no charts, and still offers export and delete', async () => {
+    await openLog(page, 'nan-pressure');
+    await waitForText(page, 'Mean is NaN after correction');
+    assert.deepEqual(await chartTitles(page), []);
+    assert.equal((await buttonState(page, 'Download as CSV')).disabled, false);
+    assert.equal((await buttonState(page, 'Delete')).disabled, false);
+  });
+
+  it('refuses a 32-character name with the length message', async () => {
+    await openLog(page, longName);
+    await waitForText(page, 'Invalid length for filename. Maximum length is 31, found 32');
+    assert.deepEqual(await chartTitles(page), []);
+    assert.equal((await buttonState(page, 'Delete')).disabled, true);
+  });
+
+  it('moves one cursor over all six charts and zooms all six by a drag on one; a double-click restores them', async () => {
+    await openLog(page, 'long-flight');
+    const charts = await page.$$('.line-chart');
+    assert.equal(charts.length, 6);
+    const timeAtCursor = () =>
+      page.$$eval('.line-chart .u-legend .u-series:first-child .u-value', (values) => values.map((value) => value.textContent));
+    const plotOf = async (chart) => {
+      const plot = await chart.$('.u-over');
+      await plot.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+      return plot.boundingBox();
+    };
+    async function hover(chart, fraction) {
+      const box = await plotOf(chart);
+      await page.mouse.move(box.x + box.width * fraction, box.y + box.height / 2);
+    }
+
+    await hover(charts[0], 0.5);
+    const before = await timeAtCursor();
+    assert.equal(new Set(before).size, 1, `the charts show different instants: ${before}`);
+    const middle = Number(before[0]);
+    assert.ok(middle > 80 && middle < 120, `the middle of a 0..199.99 log reads ${middle}`);
+
+    // Drag over the first fifth of the third chart, with the display's real pointer.
+    const pointer = await realPointer(session);
+    const over = await plotOf(charts[2]);
+    await pointer.drag(over.x + over.width * 0.02, over.x + over.width * 0.2, over.y + over.height / 2);
+
+    // The middle of every chart's own plot now lies in the zoomed range.
+    const middles = async () => {
+      const values = [];
+      for (const chart of charts) {
+        await hover(chart, 0.5);
+        values.push(await chart.$eval('.u-legend .u-series:first-child .u-value', (value) => value.textContent));
+      }
+      return values;
+    };
+    const zoomed = await middles();
+    assert.equal(new Set(zoomed).size, 1, `the charts show different ranges after the zoom: ${zoomed}`);
+    assert.ok(Number(zoomed[0]) < 45, `the middle of the zoomed range reads ${zoomed[0]}`);
+
+    const box = await plotOf(charts[3]);
+    await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
+    assert.deepEqual(await middles(), before);
+  });
+
+  it('switches between smoothed and raw values on all charts', async () => {
+    await openLog(page, 'long-flight');
+    const pressed = () => page.$$eval('[aria-label="Values shown"] button', (buttons) => buttons.map((b) => `${b.textContent}:${b.getAttribute('aria-pressed')}`));
+    assert.deepEqual(await pressed(), ['Raw:false', 'Smoothed:true']);
+    const accelAtCursor = async () => {
+      const over = await page.$('[data-chart-title="Linear Acceleration"] .u-over');
+      await over.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+      const box = await over.boundingBox();
+      await page.mouse.move(box.x + box.width * 0.37, box.y + box.height / 2);
+      return page.$eval('[data-chart-title="Linear Acceleration"] .u-legend .u-series:nth-child(2) .u-value', (value) => value.textContent);
+    };
+    const smoothed = await accelAtCursor();
+    await clickButton(page, 'Raw');
+    assert.deepEqual(await pressed(), ['Raw:true', 'Smoothed:false']);
+    const raw = await accelAtCursor();
+    assert.notEqual(raw, smoothed);
+    // Raw values are the tag's hundredths divided by 100: a multiple of 0.01.
+    assert.ok(Number.isInteger(Math.round(Number(raw) * 100)) && Math.abs(Number(raw) * 100 - Math.round(Number(raw) * 100)) < 1e-6, raw);
+    assert.deepEqual(await chartTitles(page), sixTitles);
+  });
+
+  it('draws honest charts for odd input: one row, 1e309, a lone sign, "-0x", a line of a million commas', async () => {
+    for (const name of ['one-row', 'odd-fields', 'million-commas']) {
+      await openLog(page, name);
+      assert.deepEqual(await chartTitles(page), sixTitles, name);
+      assert.equal((await buttonState(page, 'Download as CSV')).disabled, false, name);
+    }
+    assert.equal(await page.evaluate(() => 1 + 1), 2); // the page still answers
+  });
+
+  it('ends the load of 64 MB of junk with a message or an honest chart, and the window keeps answering', async () => {
+    await openLog(page, 'junk');
+    const text = await bodyText(page);
+    const titles = await chartTitles(page);
+    assert.ok(text.includes('Failed to get data') || titles.length === 6, `neither a message nor charts: ${text.slice(0, 300)}`);
+    const started = Date.now();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+    assert.ok(Date.now() - started < 2000, 'the window did not paint within 2 s');
+    // The host stopped reading at its reply limit; the rest of the junk must not answer the next request.
+    await session.tag.control('discard');
+  });
+
+  it('keeps the dialog open with "Failed to delete file" when the tag does not answer', async () => {
+    await openLog(page, 'stays-put');
+    await clickButton(page, 'Delete');
+    await waitForText(page, 'Confirm Delete');
+    assert.ok((await bodyText(page)).includes('Are you sure you want to delete this log? This step is irreversable.'));
+    await session.tag.control('fault silent on');
+    try {
+      await clickButton(page, 'Yes, Delete Log');
+      await waitFor(async () => (await buttonState(page, 'Yes, Delete Log'))?.busy, { what: 'the spinner on "Yes, Delete Log"' });
+      await waitForText(page, 'Failed to delete file', { timeout: 20000 });
+    } finally {
+      await session.tag.control('fault off');
+    }
+    assert.deepEqual(await buttonState(page, 'Yes, Delete Log'), { disabled: false, busy: false });
+    assert.ok((await bodyText(page)).includes('Confirm Delete'));
+    await clickButton(page, 'Cancel');
+    await waitFor(async () => !(await bodyText(page)).includes('Confirm Delete'), { what: 'the dialog to close' });
+  });
+
+  it('deletes a log after confirmation and returns to the refreshed list of stored logs, without it', async () => {
+    await openLog(page, 'to-delete');
+    await clickButton(page, 'Delete');
+    await clickButton(page, 'Yes, Delete Log');
+    await waitFor(() => page.evaluate(() => location.pathname === '/manage/data'), { what: 'the stored logs screen' });
+    const names = await listedLogs(page);
+    assert.ok(names.includes('stays-put') && !names.includes('to-delete'), `listed: ${names}`);
+  });
+
+  it('raised no uncaught error in the page on any of these logs', () => {
+    assert.deepEqual(pageErrors, []);
+  });
+});
+
+describe('a log that takes a while to come off the tag', () => {
+  let session;
+  let page;
+  let logsDir;
+
+  before(async () => {
+    logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
+    const record = rows(20000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`);
+    await writeFile(join(logsDir, 'paced'), record.slice(0, 120_000));
+    await writeFile(join(logsDir, 'big'), record);
+    // The tag's own pace: a millisecond between the 64-byte packets.
+    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
+    page = await session.app.mainPage();
+    await selectTag(page);
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(logsDir, { recursive: true, force: true });
+  });
+
+  it('shows how much has arrived under the loading prompt while the log transfers', async () => {
+    const seen = new Set();
+    const watching = (async () => {
+      for (;;) {
+        const text = await bodyText(page);
+        const received = text.match(/\d+(\.\d)? (B|kB|MB) received/);
+        if (received) seen.add(received[0]);
+        if (seen.size > 0 && !text.includes('Loading Data, Please Wait...')) return;
+        await new Promise((done) => setTimeout(done, 30));
+      }
+    })();
+    await openLog(page, 'paced');
+    await Promise.race([watching, new Promise((done) => setTimeout(done, 5000))]);
+    assert.ok(seen.size >= 2, `progress seen: ${[...seen]}`);
+    assert.match(await bodyText(page), /^(?![\s\S]*received)/, 'the progress stays after the load');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+  });
+
+  it('ends the load with a message or the part that arrived, and the window keeps answering', async () => {
+    await openLog(page, 'big', { beforeOpen: () => session.tag.control('fault hangup 200000') });
+    const text = await bodyText(page);
+    const titles = await chartTitles(page);
+    assert.ok(text.includes('Failed to get data') || titles.length === 6, `neither a message nor charts: ${text}`);
+    await clickButton(page, 'Back');
+    await waitFor(() => page.evaluate(() => location.pathname === '/manage/data'), { what: 'the way back' });
+  });
+});

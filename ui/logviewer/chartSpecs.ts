@@ -1,0 +1,86 @@
+// The six charts of a log, built from its series. Values stay in typed-array
+// columns, the form the chart library draws from; no per-point objects.
+import type { LogSeries } from './logSeries';
+
+// One value column: a typed array, or a plain array with null where a value was
+// NaN or infinite, so that the chart leaves a gap there instead of losing its range.
+export type ValueColumn = Float64Array | (number | null)[];
+
+export interface ChartSeries {
+  name: string;
+  values: ValueColumn;
+}
+
+export interface ChartOptions {
+  title: string;
+  leftTitle: string;
+  bottomTitle: 'Time';
+  // Time of the first row and of the last row, in record order.
+  domain: readonly [number, number];
+  // The value axis is fitted to the data, not stretched to reach zero.
+  includeZero: false;
+}
+
+export interface ChartSpec {
+  options: ChartOptions;
+  time: Float64Array;
+  series: ChartSeries[];
+}
+
+type SeriesKey = Exclude<keyof LogSeries, 'time' | 'domain'>;
+
+interface ChartLayout {
+  title: string;
+  leftTitle: string;
+  series: [name: string, key: SeriesKey][];
+}
+
+// Display order, top to bottom.
+export const chartLayouts: readonly ChartLayout[] = [
+  { title: 'Altitude', leftTitle: 'Altitude (m)', series: [['Altitude (m)', 'altitude']] },
+  {
+    title: 'Linear Acceleration',
+    leftTitle: 'Acceleration (m/s^2)',
+    series: [
+      ['X (m/s^2)', 'accelX'],
+      ['Y (m/s^2)', 'accelY'],
+      ['Z (m/s^2)', 'accelZ'],
+    ],
+  },
+  {
+    title: 'Angular Velocity',
+    leftTitle: 'Angular Velocity (dps)',
+    series: [
+      ['X (dps)', 'gyroX'],
+      ['Y (dps)', 'gyroY'],
+      ['Z (dps)', 'gyroZ'],
+    ],
+  },
+  { title: 'Pressure', leftTitle: 'Pressure (hPa)', series: [['Pressure (hPa)', 'pressure']] },
+  { title: 'Acceleration Magnitude', leftTitle: 'Acceleration (m/s^2)', series: [['Linear (m/s^2)', 'magnitude']] },
+  { title: 'Battery Voltage', leftTitle: 'voltage (V)', series: [['Voltage (V)', 'voltage']] },
+];
+
+// Keeps the typed array when every value can be drawn (the usual case); otherwise a copy with null gaps.
+export function gapsWhereNotFinite(values: Float64Array): ValueColumn {
+  let first = -1;
+  for (let i = 0; i < values.length; i++) {
+    if (!Number.isFinite(values[i])) {
+      first = i;
+      break;
+    }
+  }
+  if (first < 0) return values;
+  const withGaps: (number | null)[] = Array.from(values);
+  for (let i = first; i < withGaps.length; i++) if (!Number.isFinite(withGaps[i])) withGaps[i] = null;
+  return withGaps;
+}
+
+export function buildChartSpecs(series: LogSeries): ChartSpec[] {
+  const domain: [number, number] = [series.domain[0], series.domain[1]];
+  return chartLayouts.map((layout) => ({
+    options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time', domain, includeZero: false },
+    time: series.time,
+    series: layout.series.map(([name, key]) => ({ name, values: gapsWhereNotFinite(series[key]) })),
+  }));
+}

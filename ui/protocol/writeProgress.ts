@@ -1,0 +1,38 @@
+// Progress of a long reply: while write_data reads, the host reports the bytes
+// received so far as "write-data-progress" events tagged with the call's id.
+import { listen } from '../workspace/backend';
+
+export interface CallOptions {
+  // Called with the number of reply bytes received so far.
+  onProgress?: (received: number) => void;
+}
+
+export interface WriteProgressPayload {
+  progressId: string;
+  received: number;
+}
+
+let calls = 0;
+
+// Starts following one call's progress; without a handler there is nothing to follow.
+export function followWriteProgress(onProgress: ((received: number) => void) | undefined): { progressId: string; stop: () => void } | null {
+  if (!onProgress) return null;
+  const progressId = `write-${Date.now().toString(36)}-${++calls}`;
+  let stop: () => void;
+  try {
+    stop = listen<WriteProgressPayload>('write-data-progress', (payload) => {
+      if (payload?.progressId === progressId && typeof payload.received === 'number') onProgress(payload.received);
+    });
+  } catch {
+    // Without a host bridge the call itself fails next and reports it; progress is only a courtesy.
+    return null;
+  }
+  return { progressId, stop };
+}
+
+// "1.4 MB received": decimal units, as file sizes are shown elsewhere.
+export function receivedText(bytes: number): string {
+  if (bytes < 1000) return `${bytes} B received`;
+  if (bytes < 1_000_000) return `${Math.floor(bytes / 1000)} kB received`;
+  return `${(bytes / 1_000_000).toFixed(1)} MB received`;
+}
