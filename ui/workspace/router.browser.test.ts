@@ -6,6 +6,9 @@ import Router from './Router.svelte';
 import { currentRoute, navigate } from './router';
 import { startAt } from './testing';
 
+// The configuration page shows its loading prompt or, once loaded, its save button.
+const configurationPage = () => page.getByText(/^(Loading Config, Please Wait\.\.\.|Save Config)$/);
+
 function waitForPopState(): Promise<void> {
   return new Promise((resolve) => window.addEventListener('popstate', () => resolve(), { once: true }));
 }
@@ -14,9 +17,9 @@ describe('router', () => {
   it('shows the page of the current location and follows navigate', async () => {
     startAt('/manage/config');
     render(Router, {});
-    await expect.element(page.getByRole('heading', { name: 'Configuration' })).toBeVisible();
+    await expect.element(configurationPage()).toBeVisible();
     navigate('/manage/data/flight%20one.txt');
-    await expect.element(page.getByRole('heading', { name: 'flight one.txt' })).toBeVisible();
+    await expect.element(page.getByText('flight one.txt', { exact: true })).toBeVisible();
     expect(location.pathname).toBe('/manage/data/flight%20one.txt');
     expect(get(currentRoute)).toMatchObject({ id: '/manage/data/[fileName]', params: { fileName: 'flight one.txt' } });
   });
@@ -30,7 +33,7 @@ describe('router', () => {
     let moved = waitForPopState();
     history.back();
     await moved;
-    await expect.element(page.getByRole('heading', { name: 'Configuration' })).toBeVisible();
+    await expect.element(configurationPage()).toBeVisible();
     moved = waitForPopState();
     history.forward();
     await moved;
