@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
+# A newer Node than the system's, when scripts/setup.sh had to fetch one, comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
+
 .PHONY: run test build setup ui host demo test-host test-ui test-e2e bench clean
 
 # The web engine's sandbox cannot run for root (containers, CI machines): only then is it turned off, and said so.

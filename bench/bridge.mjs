@@ -47,9 +47,28 @@ async function hostOwnRead(port, data, expectBytes) {
   return median(stdout.split('\n').filter(Boolean).map((line) => Number(line) / 1000));
 }
 
+// Runs `work` in the page without holding a DevTools call open (a large reply may take longer
+// than one call may last): starts it, then asks for its outcome every half second.
+async function inPage(page, work, ...args) {
+  // Evaluated through DevTools, which the page's content security policy does not govern.
+  await page.evaluate(`window.benchOutcome = undefined;
+    (${work.toString()})(...${JSON.stringify(args)}).then(
+      (value) => (window.benchOutcome = { value }),
+      (error) => (window.benchOutcome = { error: String(error) }));
+    true`);
+  for (;;) {
+    const outcome = await page.evaluate(() => window.benchOutcome);
+    if (outcome) {
+      if ('error' in outcome) throw new Error(outcome.error);
+      return outcome.value;
+    }
+    await new Promise((done) => setTimeout(done, 500));
+  }
+}
+
 // Runs in the page: times `count` write_data calls and checks each reply's length.
 async function pageReads(page, port, data, expectBytes, count) {
-  return page.evaluate(async (port, data, expectHex, count, timeout) => {
+  return inPage(page, async (port, data, expectHex, count, timeout) => {
     const times = [];
     for (let i = 0; i < count; i++) {
       const started = performance.now();
@@ -63,7 +82,7 @@ async function pageReads(page, port, data, expectBytes, count) {
 
 // Runs in the page: fires a probe every 20 ms while `work` runs (or for `restMs` when there is none).
 async function probesDuring(page, work, restMs = 0) {
-  return page.evaluate(async (work, restMs) => {
+  return inPage(page, async (work, restMs) => {
     const latencies = [];
     let running = true;
     const loop = (async () => {
@@ -78,7 +97,10 @@ async function probesDuring(page, work, restMs = 0) {
     let outcome = 'rest';
     if (work) {
       try {
-        const reply = await window.corvane.invoke('write_data', work);
+        // A huge request is made here, in the page, rather than sent over DevTools.
+        const { repeat, ...args } = work;
+        if (repeat) args.data = repeat[0].repeat(repeat[1]);
+        const reply = await window.corvane.invoke('write_data', args);
         outcome = `reply of ${reply.length} hex digits`;
       } catch (error) {
         outcome = `refused: ${String(error).slice(0, 80)}`;
@@ -121,7 +143,7 @@ async function main() {
     const cases = [
       ['13 MB reply (big.csv)', { port, timeout, data: bigRequest }],
       ['63 MiB reply (huge.csv)', { port, timeout, data: recordRequest('huge.csv') }],
-      ['64 MiB request', { port, timeout, data: 'cd '.repeat(Math.floor((64 * 1024 * 1024) / 3)) }],
+      ['64 MiB request', { port, timeout, repeat: ['cd ', Math.floor((64 * 1024 * 1024) / 3)] }],
     ];
     const during = [];
     for (const [title, work] of cases) during.push([title, await probesDuring(page, work)]);

@@ -1,4 +1,3 @@
-#include "AppIdentity.h"
 #include "AppLog.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
@@ -6,6 +5,7 @@
 #include "StartupFailureGuard.h"
 
 #include "bridge/CommandRegistry.h"
+#include "core/AppIdentity.h"
 #include "firmware/FirmwareCommands.h"
 #include "serial/SerialCommands.h"
 #include "shell/AppScheme.h"
