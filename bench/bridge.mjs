@@ -83,6 +83,13 @@ async function pageReads(page, port, data, expectBytes, count) {
 // Runs in the page: fires a probe every 20 ms while `work` runs (or for `restMs` when there is none).
 async function probesDuring(page, work, restMs = 0) {
   return inPage(page, async (work, restMs) => {
+    // A huge request is made here, in the page, rather than sent over DevTools, and before the probes start.
+    let args = null;
+    if (work) {
+      const { repeat, ...rest } = work;
+      args = rest;
+      if (repeat) args.data = repeat[0].repeat(repeat[1]);
+    }
     const latencies = [];
     let running = true;
     const loop = (async () => {
@@ -97,9 +104,6 @@ async function probesDuring(page, work, restMs = 0) {
     let outcome = 'rest';
     if (work) {
       try {
-        // A huge request is made here, in the page, rather than sent over DevTools.
-        const { repeat, ...args } = work;
-        if (repeat) args.data = repeat[0].repeat(repeat[1]);
         const reply = await window.corvane.invoke('write_data', args);
         outcome = `reply of ${reply.length} hex digits`;
       } catch (error) {

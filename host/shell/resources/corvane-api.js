@@ -77,13 +77,20 @@ function answerPiece(objectName) {
   };
 }
 
+// A long reply is a JSON string without escapes (hex text): taking it out of its quotes spares
+// the page a parse of the whole text.
+function parseResult(text) {
+  if (!text) return null;
+  if (text.length > PIECE && text[0] === '"' && text.indexOf('\\') === -1) return text.slice(1, -1);
+  return JSON.parse(text);
+}
+
 function settle(id, ok, lastText) {
   const call = pending.get(id);
   if (!call) return;
   pending.delete(id);
   tookPiece(id);
-  const resultText = call.pieces.length ? call.pieces.join('') + lastText : lastText;
-  const result = resultText ? JSON.parse(resultText) : null;
+  const result = parseResult(call.pieces.length ? call.pieces.join('') + lastText : lastText);
   if (ok) call.resolve(result);
   else call.reject(result);
 }

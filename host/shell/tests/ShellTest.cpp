@@ -438,6 +438,10 @@ TEST_F(ShellTest, LongTextsCrossTheBridgeWholeInBothDirections)
     ASSERT_GT(evaluate("window.long.length").toInt(), 3 * 1024 * 1024);
     evaluate("record('long', corvane.invoke('echo', {text: window.long}).then((text) => text === window.long)); true");
     EXPECT_EQ(awaitResult("long"), (QJsonObject{{"ok", true}, {"value", true}}));
+    // Plain text, as a long reply's hex is: the page takes it without parsing it whole.
+    evaluate("window.plain = '0A1B'.repeat(1024 * 1024); true");
+    evaluate("record('plain', corvane.invoke('echo', {text: window.plain}).then((text) => text === window.plain)); true");
+    EXPECT_EQ(awaitResult("plain"), (QJsonObject{{"ok", true}, {"value", true}}));
 }
 
 TEST_F(ShellTest, ClosingEndsBlockedCallsAtOnce)
