@@ -51,6 +51,7 @@ test-e2e:
 bench: build
 	./bench/run
 	./bench/startup
+	node bench/bridge.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

@@ -2,7 +2,7 @@
 // The command bridge under large messages, measured in the real app's page against the host's own read.
 //   1. A 13 MB log (250,000 rows) read with write_data from the page, against write_data_bench doing the
 //      same exchange in the host process without the bridge: median times and their ratio.
-//   2. A probe call (get_usb_devices) fired every 20 ms from the page while one large message crosses:
+//   2. A probe call (the file operation exists, a stat on a pool thread) fired every 20 ms from the page while one large message crosses:
 //      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host).
 //      Reported: the slowest probe during each, against the slowest probe at rest in the same run.
 // Usage: node bench/bridge.mjs [--reps N]   (build first: make build). See bench/README.md.
@@ -95,7 +95,7 @@ async function probesDuring(page, work, restMs = 0) {
     const loop = (async () => {
       while (running) {
         const started = performance.now();
-        await window.corvane.invoke('get_usb_devices');
+        await window.corvane.fs.exists('probe');
         latencies.push(performance.now() - started);
         await new Promise((done) => setTimeout(done, 20));
       }
@@ -115,7 +115,8 @@ async function probesDuring(page, work, restMs = 0) {
     const took = performance.now() - started;
     running = false;
     await loop;
-    return { took, outcome, probes: latencies.length, slowest: Math.max(...latencies) };
+    latencies.sort((a, b) => a - b);
+    return { took, outcome, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
   }, work, restMs);
 }
 
@@ -159,10 +160,10 @@ async function main() {
     console.log(`${'through the bridge, in the page'.padEnd(40)} ${pageMs.toFixed(0).padStart(10)}`);
     console.log(`${'ratio page/host'.padEnd(40)} ${(pageMs / hostMs).toFixed(2).padStart(10)}`);
     console.log('');
-    console.log(`${'probe (get_usb_devices) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'slowest ms'.padStart(11)} ${'vs rest'.padStart(8)} ${'message ms'.padStart(11)}  outcome`);
-    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(8)} ${'-'.padStart(11)}`);
+    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'message ms'.padStart(11)}  outcome`);
+    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${'-'.padStart(11)}`);
     for (const [title, result] of during) {
-      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(8)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
+      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
     }
   } finally {
     await session.stop();

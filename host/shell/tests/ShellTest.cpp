@@ -183,6 +183,26 @@ TEST_F(ShellTest, StartsWithTheSplashShownAndTheMainWindowHiddenBehindIt)
     EXPECT_TRUE(main()->windowIcon().availableSizes().contains(QSize(16, 16)));
 }
 
+TEST_F(ShellTest, BothWindowsStartInTheirPagesColours)
+{
+    EXPECT_EQ(splash()->page()->backgroundColor(), QColor("#3742fa"));
+    EXPECT_EQ(splash()->palette().color(QPalette::Window), QColor("#3742fa"));
+    EXPECT_EQ(main()->page()->backgroundColor(), QColor(47, 53, 66)) << "the app's dark background, never white";
+    EXPECT_EQ(main()->palette().color(QPalette::Window), QColor(47, 53, 66));
+}
+
+TEST(ShellStart, ShowsTheSplashWindowOnlyOnceItsPageHasLoaded)
+{
+    QTemporaryDir data;
+    Shell shell(ShellSettings{HostOptions{}, ":/testui", data.path()}, CommandRegistry{});
+    ASSERT_TRUE(shell.start().ok());
+    QWebEngineView *splash = shell.windows()->splashscreen();
+    EXPECT_FALSE(splash->isVisible()) << "no empty box before the page is there";
+    QSignalSpy loaded(splash->page(), &QWebEnginePage::loadFinished);
+    ASSERT_TRUE(loaded.wait(kTimeoutMs));
+    EXPECT_TRUE(splash->isVisible());
+}
+
 TEST_F(ShellTest, CloseSplashscreenSwapsTheWindowsAndCanBeCalledAgain)
 {
     EXPECT_EQ(settled("first", "corvane.invoke('close_splashscreen')"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
