@@ -112,15 +112,16 @@ function answerPiece(objectName) {
     const call = pending.get(id);
     if (!call) return;
     call.pieces.push(piece);
+    call.escaped ||= piece.includes('\\');
     host[objectName].takeAnswerPart(id);
   };
 }
 
 // A long reply is a JSON string without escapes (hex text): taking it out of its quotes spares
-// the page a parse of the whole text.
-function parseResult(text) {
+// the page a parse of the whole text. Each piece is looked at for escapes as it arrives.
+function parseResult(text, escaped) {
   if (!text) return null;
-  if (text.length > PIECE && text[0] === '"' && text.indexOf('\\') === -1) return text.slice(1, -1);
+  if (text.length > PIECE && text[0] === '"' && !escaped) return text.slice(1, -1);
   return JSON.parse(text);
 }
 
@@ -129,7 +130,8 @@ function settle(id, ok, lastText) {
   if (!call) return;
   pending.delete(id);
   tookPiece(id);
-  const result = parseResult(call.pieces.length ? call.pieces.join('') + lastText : lastText);
+  const text = call.pieces.length ? call.pieces.join('') + lastText : lastText;
+  const result = parseResult(text, call.escaped || lastText.includes('\\'));
   if (ok) call.resolve(result);
   else call.reject(result);
 }
