@@ -86,6 +86,17 @@ function* jsonFragments(value) {
 // Sends the argument text in pieces of at most about PIECE characters: each piece waits until
 // the host took the last (the page's event loop runs meanwhile); the call itself carries the rest.
 async function sendInPieces(object, method, first, id, value) {
+  try {
+    await sendFragments(object, method, first, id, value);
+  } catch (error) {
+    // Arguments JSON cannot hold (a BigInt, a cycle) fail the call, as JSON.stringify would.
+    const call = pending.get(id);
+    pending.delete(id);
+    call?.reject(error);
+  }
+}
+
+async function sendFragments(object, method, first, id, value) {
   let buffered = '';
   for (const fragment of jsonFragments(value)) {
     buffered += fragment;
