@@ -135,8 +135,8 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
     Upload upload = m_uploads.take(requestId);
     upload.pieces.append(args);
     upload.size += args.size();
-    const CommandSpec *spec = m_registry.find(command);
-    if (!spec) {
+    const CommandSpec *registered = m_registry.find(command);
+    if (!registered) {
         refuse(requestId, QStringLiteral("command %1 not found").arg(command));
         return;
     }
@@ -150,12 +150,12 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
 
     qCDebug(lcBridge) << "call" << requestId << command;
     std::shared_ptr<std::atomic<int>> keepingOpen;
-    if (!spec->keepsAppOpen.isEmpty()) {
-        m_keepOpenReason = spec->keepsAppOpen;
+    if (!registered->keepsAppOpen.isEmpty()) {
+        m_keepOpenReason = registered->keepsAppOpen;
         keepingOpen = m_keepingOpen;
         ++*keepingOpen;
     }
-    QThreadPool &pool = spec->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
+    QThreadPool &pool = registered->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
     pool.start([this, post = m_post, registry = &m_registry, requestId, command, pieces = std::move(upload.pieces),
                 emit = eventEmitter(), cancel = m_cancel, keepingOpen] {
         const QString argsText = pieces.size() == 1 ? pieces.first() : pieces.join(QString());
