@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
+# A newer Node than the system's, when scripts/setup.sh had to fetch one, comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
+
 .PHONY: run test build setup ui host demo package test-host test-ui test-e2e test-package bench clean
 
 # The web engine's sandbox cannot run for root (containers, CI machines): only then is it turned off, and said so.
@@ -58,6 +61,7 @@ bench: build
 	./bench/startup
 	./bench/logviewer/run
 	node bench/logviewer-page.mjs
+	node bench/bridge.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

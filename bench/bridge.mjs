@@ -2,7 +2,7 @@
 // The command bridge under large messages, measured in the real app's page against the host's own read.
 //   1. A 13 MB log (250,000 rows) read with write_data from the page, against write_data_bench doing the
 //      same exchange in the host process without the bridge: median times and their ratio.
-//   2. A probe call (get_usb_devices) fired every 20 ms from the page while one large message crosses:
+//   2. A probe call (the file operation exists, a stat on a pool thread) fired every 20 ms from the page while one large message crosses:
 //      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host).
 //      Reported: the slowest probe during each, against the slowest probe at rest in the same run.
 // Usage: node bench/bridge.mjs [--reps N]   (build first: make build). See bench/README.md.
@@ -47,9 +47,28 @@ async function hostOwnRead(port, data, expectBytes) {
   return median(stdout.split('\n').filter(Boolean).map((line) => Number(line) / 1000));
 }
 
+// Runs `work` in the page without holding a DevTools call open (a large reply may take longer
+// than one call may last): starts it, then asks for its outcome every half second.
+async function inPage(page, work, ...args) {
+  // Evaluated through DevTools, which the page's content security policy does not govern.
+  await page.evaluate(`window.benchOutcome = undefined;
+    (${work.toString()})(...${JSON.stringify(args)}).then(
+      (value) => (window.benchOutcome = { value }),
+      (error) => (window.benchOutcome = { error: String(error) }));
+    true`);
+  for (;;) {
+    const outcome = await page.evaluate(() => window.benchOutcome);
+    if (outcome) {
+      if ('error' in outcome) throw new Error(outcome.error);
+      return outcome.value;
+    }
+    await new Promise((done) => setTimeout(done, 500));
+  }
+}
+
 // Runs in the page: times `count` write_data calls and checks each reply's length.
 async function pageReads(page, port, data, expectBytes, count) {
-  return page.evaluate(async (port, data, expectHex, count, timeout) => {
+  return inPage(page, async (port, data, expectHex, count, timeout) => {
     const times = [];
     for (let i = 0; i < count; i++) {
       const started = performance.now();
@@ -63,13 +82,20 @@ async function pageReads(page, port, data, expectBytes, count) {
 
 // Runs in the page: fires a probe every 20 ms while `work` runs (or for `restMs` when there is none).
 async function probesDuring(page, work, restMs = 0) {
-  return page.evaluate(async (work, restMs) => {
+  return inPage(page, async (work, restMs) => {
+    // A huge request is made here, in the page, rather than sent over DevTools, and before the probes start.
+    let args = null;
+    if (work) {
+      const { repeat, ...rest } = work;
+      args = rest;
+      if (repeat) args.data = repeat[0].repeat(repeat[1]);
+    }
     const latencies = [];
     let running = true;
     const loop = (async () => {
       while (running) {
         const started = performance.now();
-        await window.corvane.invoke('get_usb_devices');
+        await window.corvane.fs.exists('probe');
         latencies.push(performance.now() - started);
         await new Promise((done) => setTimeout(done, 20));
       }
@@ -78,7 +104,7 @@ async function probesDuring(page, work, restMs = 0) {
     let outcome = 'rest';
     if (work) {
       try {
-        const reply = await window.corvane.invoke('write_data', work);
+        const reply = await window.corvane.invoke('write_data', args);
         outcome = `reply of ${reply.length} hex digits`;
       } catch (error) {
         outcome = `refused: ${String(error).slice(0, 80)}`;
@@ -89,7 +115,8 @@ async function probesDuring(page, work, restMs = 0) {
     const took = performance.now() - started;
     running = false;
     await loop;
-    return { took, outcome, probes: latencies.length, slowest: Math.max(...latencies) };
+    latencies.sort((a, b) => a - b);
+    return { took, outcome, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
   }, work, restMs);
 }
 
@@ -121,7 +148,7 @@ async function main() {
     const cases = [
       ['13 MB reply (big.csv)', { port, timeout, data: bigRequest }],
       ['63 MiB reply (huge.csv)', { port, timeout, data: recordRequest('huge.csv') }],
-      ['64 MiB request', { port, timeout, data: 'cd '.repeat(Math.floor((64 * 1024 * 1024) / 3)) }],
+      ['64 MiB request', { port, timeout, repeat: ['cd ', Math.floor((64 * 1024 * 1024) / 3)] }],
     ];
     const during = [];
     for (const [title, work] of cases) during.push([title, await probesDuring(page, work)]);
@@ -133,10 +160,10 @@ async function main() {
     console.log(`${'through the bridge, in the page'.padEnd(40)} ${pageMs.toFixed(0).padStart(10)}`);
     console.log(`${'ratio page/host'.padEnd(40)} ${(pageMs / hostMs).toFixed(2).padStart(10)}`);
     console.log('');
-    console.log(`${'probe (get_usb_devices) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'slowest ms'.padStart(11)} ${'vs rest'.padStart(8)} ${'message ms'.padStart(11)}  outcome`);
-    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(8)} ${'-'.padStart(11)}`);
+    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'message ms'.padStart(11)}  outcome`);
+    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${'-'.padStart(11)}`);
     for (const [title, result] of during) {
-      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(8)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
+      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
     }
   } finally {
     await session.stop();

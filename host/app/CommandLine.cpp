@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "AppIdentity.h"
+#include "core/AppIdentity.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -20,8 +20,8 @@ Options:
                            May be repeated.
   --resource-dir <dir>     Look up the DFU tools (dfu-util-static, dfu-suffix) in <dir>
                            instead of resources/dfu-util beside the executable.
-  --dev-server <url>       Load the main page from a development server, e.g.
-                           http://localhost:5173.
+  --dev-server <url>       Load the main page from a development server on this
+                           computer (a loopback address), e.g. http://localhost:5173.
   --new-instance           Start another app even when one already runs on this
                            display (otherwise that one is brought to the front).
   --answer-file-dialog <file>
@@ -29,6 +29,22 @@ Options:
                            it, with the path written in <file> (read at each
                            opening; an empty <file> answers as a cancel).
 )");
+
+// localhost, an address of 127.0.0.0/8, or ::1.
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
+        return true;
+    const QStringList octets = host.split(u'.');
+    if (octets.size() != 4)
+        return false;
+    for (const QString &octet : octets) {
+        bool ok = false;
+        if (octet.toUInt(&ok) > 255 || !ok)
+            return false;
+    }
+    return octets.first() == QLatin1String("127");
+}
 
 } // namespace
 
@@ -72,6 +88,10 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
             return CommandLineError{QStringLiteral("corvane: --dev-server needs an http or https URL, found '%1'").arg(text)};
+        // The page gets every host command: only a server on this computer may provide it.
+        if (!isLoopbackHost(url.host()))
+            return CommandLineError{QStringLiteral("corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found '%1'")
+                                        .arg(url.host())};
         options.devServer = url;
     }
     if (parser.isSet(fileDialogAnswer)) {

@@ -1,4 +1,3 @@
-#include "AppIdentity.h"
 #include "AppLog.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
@@ -7,6 +6,7 @@
 #include "StartupFailureGuard.h"
 
 #include "bridge/CommandRegistry.h"
+#include "core/AppIdentity.h"
 #include "firmware/FirmwareCommands.h"
 #include "serial/PortAccessCommand.h"
 #include "serial/SerialCommands.h"

@@ -119,43 +119,46 @@ void Bridge::callPart(const QString &requestId, const QString &piece)
 {
     if (!isCurrentPage(requestId))
         return;
-    QString &upload = m_uploads[requestId];
-    if (upload.size() + piece.size() > kMaxArgumentsLength) {
+    Upload &upload = m_uploads[requestId];
+    if (upload.size + piece.size() > kMaxArgumentsLength) {
         m_uploads.remove(requestId);
         refuse(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
         return;
     }
-    upload.append(piece);
+    upload.pieces.append(piece);
+    upload.size += piece.size();
     Q_EMIT partTaken(requestId);
 }
 
 void Bridge::call(const QString &requestId, const QString &command, const QString &args)
 {
-    QString argsText = m_uploads.take(requestId);
-    argsText.append(args);
-    const CommandSpec *spec = m_registry.find(command);
-    if (!spec) {
+    Upload upload = m_uploads.take(requestId);
+    upload.pieces.append(args);
+    upload.size += args.size();
+    const CommandSpec *registered = m_registry.find(command);
+    if (!registered) {
         refuse(requestId, QStringLiteral("command %1 not found").arg(command));
         return;
     }
-    if (argsText.size() > kMaxArgumentsLength) {
+    if (upload.size > kMaxArgumentsLength) {
         refuse(requestId, QStringLiteral("arguments of command %1 are too large: %2 characters, at most %3")
                               .arg(command)
-                              .arg(argsText.size())
+                              .arg(upload.size)
                               .arg(kMaxArgumentsLength));
         return;
     }
 
     qCDebug(lcBridge) << "call" << requestId << command;
     std::shared_ptr<std::atomic<int>> keepingOpen;
-    if (!spec->keepsAppOpen.isEmpty()) {
-        m_keepOpenReason = spec->keepsAppOpen;
+    if (!registered->keepsAppOpen.isEmpty()) {
+        m_keepOpenReason = registered->keepsAppOpen;
         keepingOpen = m_keepingOpen;
         ++*keepingOpen;
     }
-    QThreadPool &pool = spec->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
-    pool.start([this, post = m_post, registry = &m_registry, requestId, command, argsText = std::move(argsText),
+    QThreadPool &pool = registered->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
+    pool.start([this, post = m_post, registry = &m_registry, requestId, command, pieces = std::move(upload.pieces),
                 emit = eventEmitter(), cancel = m_cancel, keepingOpen] {
+        const QString argsText = pieces.size() == 1 ? pieces.first() : pieces.join(QString());
         const auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel);
         if (keepingOpen)
             --*keepingOpen;

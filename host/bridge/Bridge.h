@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -79,7 +80,12 @@ private:
     std::shared_ptr<WindowThreadPost> m_post;
     CancelToken m_cancel;
     QString m_pageId;
-    QHash<QString, QString> m_uploads;
+    // Argument pieces as they came; joined on the call's own thread, never on the window thread.
+    struct Upload {
+        QStringList pieces;
+        qsizetype size = 0;
+    };
+    QHash<QString, Upload> m_uploads;
     QHash<QString, OutgoingAnswer> m_outgoing;
     std::shared_ptr<std::atomic<int>> m_keepingOpen = std::make_shared<std::atomic<int>>(0);
     QString m_keepOpenReason;

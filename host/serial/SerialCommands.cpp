@@ -1,7 +1,7 @@
 #include "serial/SerialCommands.h"
 
 #include "serial/DeviceList.h"
-#include "serial/PortName.h"
+#include "serial/PortAdmission.h"
 #include "serial/SerialExchange.h"
 #include "serial/WriteDataProgress.h"
 
@@ -25,11 +25,21 @@ CommandSpec getUsbDevices(const QStringList &extraPorts)
     };
 }
 
-CommandOutcome runWriteData(const CommandCall &call)
+// The port must be one the system lists as serial or one given with --extra-port.
+Status checkPort(const QString &port, const QStringList &extraPorts)
+{
+    const PortNaming naming = hostPortNaming();
+    // The extra ports first: the simulated tag's calls need no enumeration.
+    if (admitPort(port, extraPorts, naming))
+        return Done{};
+    return admitPort(port, systemSerialPorts(naming), naming);
+}
+
+CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts)
 {
     const QString port = call.text(QStringLiteral("port"));
-    if (Status name = checkPortName(port, hostPortNaming()); !name)
-        return CommandOutcome::failed(name.error());
+    if (Status admitted = checkPort(port, extraPorts); !admitted)
+        return CommandOutcome::failed(admitted.error());
 
     ExchangeOptions options;
     options.cancel = call.cancel;
@@ -52,7 +62,7 @@ CommandOutcome runWriteData(const CommandCall &call)
     return CommandOutcome::success(reply.value());
 }
 
-CommandSpec writeDataCommand()
+CommandSpec writeDataCommand(const QStringList &extraPorts)
 {
     return CommandSpec{
         QStringLiteral("write_data"),
@@ -62,7 +72,7 @@ CommandSpec writeDataCommand()
             {QStringLiteral("data"), ArgType::Text},
             {QStringLiteral("progressId"), ArgType::Text, true},
         },
-        runWriteData,
+        [extraPorts](const CommandCall &call) { return runWriteData(call, extraPorts); },
         Lane::Blocking,
     };
 }
@@ -71,7 +81,7 @@ CommandSpec writeDataCommand()
 
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {
-    return {getUsbDevices(extraPorts), writeDataCommand()};
+    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts)};
 }
 
 } // namespace corvane

@@ -37,7 +37,7 @@ inline constexpr int kCancelCheckMs = 50;
 // every byte that arrived until the line was silent for `timeoutMs`; each wait for write
 // room is bounded by it too. A timeout of 0 waits for nothing: it writes what the port
 // takes at once and answers what has already arrived. Runs blocking in the calling thread.
-// The port name is used as given: callers check it first (see PortName.h).
+// The port name is used as given: callers check it first (see PortAdmission.h).
 Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options = {});
 
 } // namespace corvane

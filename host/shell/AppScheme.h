@@ -6,7 +6,8 @@
 
 namespace corvane {
 
-// The pages are served under corvane://app/ — a secure, local origin of our own.
+// The pages are served under corvane://app/ — a secure origin of our own. Deliberately not a local
+// scheme: the engine treats local origins like file: and refuses the router's history.pushState.
 inline constexpr char kAppScheme[] = "corvane";
 inline constexpr char kAppHost[] = "app";
 

@@ -1,13 +1,11 @@
 #include "shell/ApplicationDataFolder.h"
 
+#include "core/AppIdentity.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
 namespace corvane {
-
-namespace {
-const QString kIdentifier = QStringLiteral("Brenwick");
-}
 
 QString applicationDataFolder()
 {
@@ -17,7 +15,7 @@ QString applicationDataFolder()
 #else
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #endif
-    return QDir::cleanPath(base + u'/' + kIdentifier);
+    return QDir::cleanPath(base + u'/' + QString::fromLatin1(kIdentifier));
 }
 
 } // namespace corvane

@@ -72,8 +72,8 @@ Status Shell::start()
     const QUrl devServer = m_settings.options.devServer;
     const QUrl mainUrl = devServer.isEmpty() ? appUrl(QStringLiteral("/")) : devServer;
     qCInfo(lcShell).noquote() << "main page" << mainUrl.toDisplayString();
+    m_windows->showSplashscreenOnceLoaded();
     m_windows->splashscreen()->load(appUrl(QStringLiteral("/splash.html")));
-    m_windows->splashscreen()->show();
     m_windows->main()->load(mainUrl);
 
     sizeMainWindowToMonitor(m_windows->main());

@@ -6,7 +6,9 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QScreen>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace corvane {
@@ -16,10 +18,16 @@ namespace {
 const QSize kMainSize(1200, 1000);
 const QSize kSplashSize(400, 200);
 
-QWebEngineView *guardedView(QWebEngineProfile *profile, const QUrl &devServer)
+// Each window starts in its page's own colour, so no white frame shows before the page paints.
+QWebEngineView *guardedView(QWebEngineProfile *profile, const QUrl &devServer, const QColor &background)
 {
     auto *view = new QWebEngineView;
     view->setPage(new GuardedPage(profile, devServer, view));
+    view->page()->setBackgroundColor(background);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, background);
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
     view->setWindowIcon(QIcon(QStringLiteral(":/corvane/window-icon.png")));
     // The page's own context menu offers "Back", "Reload" and "View source": none belongs in this app.
     view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -31,11 +39,11 @@ QWebEngineView *guardedView(QWebEngineProfile *profile, const QUrl &devServer)
 ShellWindows::ShellWindows(QWebEngineProfile *profile, const QUrl &devServer)
     : m_post(std::make_shared<WindowThreadPost>(this))
 {
-    m_main.reset(guardedView(profile, devServer));
+    m_main.reset(guardedView(profile, devServer, mainBackground()));
     m_main->setWindowTitle(QStringLiteral("Corvane - Velmora Edu."));
     m_main->resize(kMainSize);
 
-    m_splashscreen = guardedView(profile, devServer);
+    m_splashscreen = guardedView(profile, devServer, splashBackground());
     m_splashscreen->setWindowFlag(Qt::FramelessWindowHint);
     m_splashscreen->setAttribute(Qt::WA_DeleteOnClose);
     m_splashscreen->resize(kSplashSize);
@@ -44,6 +52,14 @@ ShellWindows::ShellWindows(QWebEngineProfile *profile, const QUrl &devServer)
         frame.moveCenter(screen->availableGeometry().center());
         m_splashscreen->move(frame.topLeft());
     }
+}
+
+void ShellWindows::showSplashscreenOnceLoaded()
+{
+    QWebEngineView *splash = m_splashscreen.data();
+    if (!splash)
+        return;
+    connect(splash->page(), &QWebEnginePage::loadFinished, splash, [splash] { splash->show(); }, Qt::SingleShotConnection);
 }
 
 ShellWindows::~ShellWindows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QWebEngineView>
@@ -25,6 +26,13 @@ public:
 
     QWebEngineView *main() const { return m_main.get(); }
     QWebEngineView *splashscreen() const { return m_splashscreen.data(); }
+
+    // The pages' own background colours (splash page and the app's dark theme).
+    static QColor splashBackground() { return QColor(0x37, 0x42, 0xfa); }
+    static QColor mainBackground() { return QColor(0x2f, 0x35, 0x42); }
+
+    // Shows the splash window once its page has loaded, never as an empty box.
+    void showSplashscreenOnceLoaded();
 
     // Closes the splash window if it still exists, then shows the main window. Window thread only.
     void closeSplashscreenAndShowMain();

@@ -38,6 +38,16 @@ TEST(CommandLine, ReadsTheDevelopmentSwitches)
     EXPECT_EQ(options->fileDialogAnswer, QDir::current().absoluteFilePath("dialog-answer"));
 }
 
+TEST(CommandLine, DevServerOnLoopbackAddressesIsAccepted)
+{
+    for (const char *url : {"http://localhost:5173", "http://127.0.0.1:5173/", "https://127.1.2.3/", "http://[::1]:5173"}) {
+        const CommandLineChoice choice = parse({"--dev-server", url});
+        const auto *options = std::get_if<HostOptions>(&choice);
+        ASSERT_NE(options, nullptr) << url;
+        EXPECT_EQ(options->devServer, QUrl(url));
+    }
+}
+
 TEST(CommandLine, HelpAndVersion)
 {
     for (const char *flag : {"--help", "-h"}) {
@@ -66,6 +76,14 @@ TEST(CommandLine, RefusesWhatItCannotUse)
         {{"--dev-server", "localhost:5173"}, "corvane: --dev-server needs an http or https URL, found 'localhost:5173'"},
         {{"--answer-file-dialog", ""}, "corvane: --answer-file-dialog needs a file"},
         {{"firmware.bin"}, "corvane: unexpected argument 'firmware.bin' (see corvane --help)"},
+        {{"--dev-server", "http://example.com:5173"},
+         "corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found 'example.com'"},
+        {{"--dev-server", "https://192.168.1.20:5173"},
+         "corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found '192.168.1.20'"},
+        {{"--dev-server", "http://127.0.0.1.example.com/"},
+         "corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found '127.0.0.1.example.com'"},
+        {{"--dev-server", "http://localhost.example.com/"},
+         "corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found 'localhost.example.com'"},
     };
     for (const auto &[arguments, text] : cases) {
         const CommandLineChoice choice = parse(arguments);

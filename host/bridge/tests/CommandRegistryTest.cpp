@@ -47,6 +47,9 @@ struct ArgumentCase {
     const char *error; // empty: accepted
 };
 
+// Printed by its name, so the test names ctest shows stay the same from build to build.
+void PrintTo(const ArgumentCase &c, std::ostream *out) { *out << c.name; }
+
 class WriteDataArguments : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(WriteDataArguments, AreCheckedBeforeTheCommandRuns)

@@ -13,6 +13,9 @@ struct SizingCase {
     std::optional<QSize> expected;
 };
 
+// Printed by its name, so the test names ctest shows stay the same from build to build.
+void PrintTo(const SizingCase &c, std::ostream *out) { *out << c.name; }
+
 class MainWindowPhysicalSize : public testing::TestWithParam<SizingCase> {};
 
 TEST_P(MainWindowPhysicalSize, FollowsTheMonitor)

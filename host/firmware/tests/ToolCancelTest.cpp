@@ -25,6 +25,9 @@ struct HungTool {
     std::function<CommandOutcome(const QString &resourceDir, const QString &file, const EventEmitter &, const CancelToken &)> run;
 };
 
+// Printed by its name, so the test names ctest shows stay the same from build to build.
+void PrintTo(const HungTool &c, std::ostream *out) { *out << c.name; }
+
 class HungToolIsStopped : public ::testing::TestWithParam<HungTool> {};
 
 TEST_P(HungToolIsStopped, WhenTheCommandIsCancelled)

@@ -1,7 +1,10 @@
 #include "PtyPeer.h"
 #include "serial/SerialCommands.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QThreadPool>
 
@@ -112,6 +115,25 @@ TEST_F(SerialCommandsTest, WriteDataFailuresAreTexts)
         EXPECT_TRUE(outcome.value.isNull());
     }
     EXPECT_TRUE(peer.received().isEmpty());
+}
+
+TEST_F(SerialCommandsTest, WriteDataOpensOnlySerialPortsOfThisComputer)
+{
+    // A link with a non-ASCII name, as udev may make under /dev/serial/by-id, leads to the extra port.
+    QTemporaryDir links;
+    const QString link = QDir(links.path()).filePath(QStringLiteral("usb-Brenwick_Größe-if00"));
+    ASSERT_TRUE(QFile::link(peer.path(), link));
+    peer.replyAfter(1, {{0ms, QByteArray::fromHex("cd1a")}});
+    const CommandOutcome viaLink = run(QStringLiteral("write_data"), {{"port", link}, {"timeout", 100}, {"data", "01"}});
+    ASSERT_TRUE(viaLink.ok()) << viaLink.failure->toStdString();
+    EXPECT_EQ(viaLink.value.toString(), QStringLiteral("CD1A"));
+
+    for (const QString port : {"/dev/ptmx", "/dev/null", "/dev/zero", "/dev/tty", "../tmp/x", "/dev/ttyACM_other"}) {
+        const CommandOutcome refused = run(QStringLiteral("write_data"), {{"port", port}, {"timeout", 100}, {"data", "01"}});
+        ASSERT_FALSE(refused.ok()) << port.toStdString();
+        EXPECT_EQ(*refused.failure, QStringLiteral("\"%1\" is not a serial port of this computer").arg(port));
+    }
+    EXPECT_EQ(peer.received(), QByteArray::fromHex("01"));
 }
 
 struct ProgressEvent {

@@ -5,7 +5,6 @@
 // Texts longer than this cross the channel in pieces, one message each, so that no single message
 // holds the host's window thread for long. The host uses the same size.
 const PIECE = 1024 * 1024;
-const MAX_ARGUMENTS = 64 * 1024 * 1024 + 64 * 1024;
 // Objects that take and give long texts in pieces.
 const PIECEWISE = ['commands', 'files'];
 
@@ -33,32 +32,83 @@ function whenConnected(work) {
 // the host answers through that object's `answered`, again with JSON text.
 function request(objectName, method, first, value) {
   return new Promise((resolve, reject) => {
-    const text = JSON.stringify(value) ?? 'null';
-    const what = first === undefined ? method : first;
-    const limit = PIECEWISE.includes(objectName) ? MAX_ARGUMENTS : PIECE;
-    if (text.length > limit) {
-      reject(`arguments of ${what} are too large: ${text.length} characters, at most ${limit}`);
+    const id = `${pageId}:${++nextRequest}`;
+    if (PIECEWISE.includes(objectName)) {
+      pending.set(id, { resolve, reject, pieces: [] });
+      whenConnected((objects) => sendInPieces(objects[objectName], method, first, id, value));
       return;
     }
-    const id = `${pageId}:${++nextRequest}`;
+    const text = JSON.stringify(value) ?? 'null';
+    if (text.length > PIECE) {
+      reject(`arguments of ${method} are too large: ${text.length} characters, at most ${PIECE}`);
+      return;
+    }
     pending.set(id, { resolve, reject, pieces: [] });
-    whenConnected((objects) => send(objects[objectName], method, first, id, text));
+    whenConnected((objects) => objects[objectName][method](id, text));
   });
 }
 
-// Sends the argument text, in pieces when it is long: each piece waits until the host took the last.
-async function send(object, method, first, id, text) {
-  let offset = 0;
-  while (text.length - offset > PIECE) {
+// A long string's JSON text, slice by slice, never cutting a surrogate pair.
+function* jsonStringSlices(text) {
+  yield '"';
+  for (let offset = 0; offset < text.length; ) {
+    let end = Math.min(offset + PIECE, text.length);
+    const last = text.charCodeAt(end - 1);
+    if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+    yield JSON.stringify(text.slice(offset, end)).slice(1, -1);
+    offset = end;
+  }
+  yield '"';
+}
+
+// The JSON text of `value` in fragments: the long strings of an argument object are escaped a
+// slice at a time, so the page is never held by one serialisation of a huge text.
+function* jsonFragments(value) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value) || typeof value.toJSON === 'function') {
+    yield JSON.stringify(value) ?? 'null';
+    return;
+  }
+  let separator = '{';
+  for (const [key, member] of Object.entries(value)) {
+    if (typeof member === 'string' && member.length > PIECE) {
+      yield `${separator}${JSON.stringify(key)}:`;
+      yield* jsonStringSlices(member);
+    } else {
+      const text = JSON.stringify(member);
+      if (text === undefined) continue; // as JSON.stringify leaves out undefined and functions
+      yield `${separator}${JSON.stringify(key)}:${text}`;
+    }
+    separator = ',';
+  }
+  yield separator === '{' ? '{}' : '}';
+}
+
+// Sends the argument text in pieces of at most about PIECE characters: each piece waits until
+// the host took the last (the page's event loop runs meanwhile); the call itself carries the rest.
+async function sendInPieces(object, method, first, id, value) {
+  try {
+    await sendFragments(object, method, first, id, value);
+  } catch (error) {
+    // Arguments JSON cannot hold (a BigInt, a cycle) fail the call, as JSON.stringify would.
+    const call = pending.get(id);
+    pending.delete(id);
+    call?.reject(error);
+  }
+}
+
+async function sendFragments(object, method, first, id, value) {
+  let buffered = '';
+  for (const fragment of jsonFragments(value)) {
+    buffered += fragment;
+    if (buffered.length < PIECE) continue;
     const taken = new Promise((done) => pieceTaken.set(id, done));
-    object.callPart(id, text.slice(offset, offset + PIECE));
-    offset += PIECE;
+    object.callPart(id, buffered);
+    buffered = '';
     await taken;
     if (!pending.has(id)) return; // the host refused the call meanwhile
   }
-  const rest = offset === 0 ? text : text.slice(offset);
-  if (first === undefined) object[method](id, rest);
-  else object[method](id, first, rest);
+  if (first === undefined) object[method](id, buffered);
+  else object[method](id, first, buffered);
 }
 
 function tookPiece(id) {
@@ -73,8 +123,17 @@ function answerPiece(objectName) {
     const call = pending.get(id);
     if (!call) return;
     call.pieces.push(piece);
+    call.escaped ||= piece.includes('\\');
     host[objectName].takeAnswerPart(id);
   };
+}
+
+// A long reply is a JSON string without escapes (hex text): taking it out of its quotes spares
+// the page a parse of the whole text. Each piece is looked at for escapes as it arrives.
+function parseResult(text, escaped) {
+  if (!text) return null;
+  if (text.length > PIECE && text[0] === '"' && !escaped) return text.slice(1, -1);
+  return JSON.parse(text);
 }
 
 function settle(id, ok, lastText) {
@@ -82,8 +141,8 @@ function settle(id, ok, lastText) {
   if (!call) return;
   pending.delete(id);
   tookPiece(id);
-  const resultText = call.pieces.length ? call.pieces.join('') + lastText : lastText;
-  const result = resultText ? JSON.parse(resultText) : null;
+  const text = call.pieces.length ? call.pieces.join('') + lastText : lastText;
+  const result = parseResult(text, call.escaped || lastText.includes('\\'));
   if (ok) call.resolve(result);
   else call.reject(result);
 }

@@ -16,6 +16,9 @@ struct PathCase {
     const char *served;
 };
 
+// Printed by its name, so the test names ctest shows stay the same from build to build.
+void PrintTo(const PathCase &c, std::ostream *out) { *out << '"' << c.requested << '"'; }
+
 class ResolveAssetPath : public testing::TestWithParam<PathCase> {};
 
 TEST_P(ResolveAssetPath, ServesTheRightFile)

@@ -13,6 +13,9 @@ struct CspCase {
     QByteArray expected;
 };
 
+// Printed by its name, so the test names ctest shows stay the same from build to build.
+void PrintTo(const CspCase &c, std::ostream *out) { *out << c.name; }
+
 class WithContentSecurityPolicy : public testing::TestWithParam<CspCase> {};
 
 TEST_P(WithContentSecurityPolicy, PutsThePolicyFirstInHead)

@@ -183,6 +183,26 @@ TEST_F(ShellTest, StartsWithTheSplashShownAndTheMainWindowHiddenBehindIt)
     EXPECT_TRUE(main()->windowIcon().availableSizes().contains(QSize(16, 16)));
 }
 
+TEST_F(ShellTest, BothWindowsStartInTheirPagesColours)
+{
+    EXPECT_EQ(splash()->page()->backgroundColor(), QColor("#3742fa"));
+    EXPECT_EQ(splash()->palette().color(QPalette::Window), QColor("#3742fa"));
+    EXPECT_EQ(main()->page()->backgroundColor(), QColor(47, 53, 66)) << "the app's dark background, never white";
+    EXPECT_EQ(main()->palette().color(QPalette::Window), QColor(47, 53, 66));
+}
+
+TEST(ShellStart, ShowsTheSplashWindowOnlyOnceItsPageHasLoaded)
+{
+    QTemporaryDir data;
+    Shell shell(ShellSettings{HostOptions{}, ":/testui", data.path()}, CommandRegistry{});
+    ASSERT_TRUE(shell.start().ok());
+    QWebEngineView *splash = shell.windows()->splashscreen();
+    EXPECT_FALSE(splash->isVisible()) << "no empty box before the page is there";
+    QSignalSpy loaded(splash->page(), &QWebEnginePage::loadFinished);
+    ASSERT_TRUE(loaded.wait(kTimeoutMs));
+    EXPECT_TRUE(splash->isVisible());
+}
+
 TEST_F(ShellTest, CloseSplashscreenSwapsTheWindowsAndCanBeCalledAgain)
 {
     EXPECT_EQ(settled("first", "corvane.invoke('close_splashscreen')"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
@@ -438,6 +458,14 @@ TEST_F(ShellTest, LongTextsCrossTheBridgeWholeInBothDirections)
     ASSERT_GT(evaluate("window.long.length").toInt(), 3 * 1024 * 1024);
     evaluate("record('long', corvane.invoke('echo', {text: window.long}).then((text) => text === window.long)); true");
     EXPECT_EQ(awaitResult("long"), (QJsonObject{{"ok", true}, {"value", true}}));
+    // Plain text, as a long reply's hex is: the page takes it without parsing it whole.
+    evaluate("window.plain = '0A1B'.repeat(1024 * 1024); true");
+    evaluate("record('plain', corvane.invoke('echo', {text: window.plain}).then((text) => text === window.plain)); true");
+    EXPECT_EQ(awaitResult("plain"), (QJsonObject{{"ok", true}, {"value", true}}));
+    // What JSON cannot carry fails the call instead of leaving it waiting.
+    EXPECT_EQ(settled("cycle", "(() => { const args = {}; args.self = args; return corvane.invoke('echo', args); })()"
+                               ".catch((error) => Promise.reject(error instanceof TypeError ? 'TypeError' : String(error)))"),
+              (QJsonObject{{"ok", false}, {"error", "TypeError"}, {"type", "string"}}));
 }
 
 TEST_F(ShellTest, ClosingEndsBlockedCallsAtOnce)
