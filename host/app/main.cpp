@@ -44,7 +44,7 @@ Result<CommandRegistry> hostCommands(const HostOptions &options)
         return Failure{added.error()};
     if (Status added = commands.add(firmwareCommands(options.resourceDir)); !added)
         return Failure{added.error()};
-    if (Status added = commands.add(diagnosePortCommand()); !added)
+    if (Status added = commands.add(diagnosePortCommand(options.extraPorts)); !added)
         return Failure{added.error()};
     return commands;
 }

@@ -1,7 +1,7 @@
 #include "serial/PortAccessCommand.h"
 
 #include "serial/PortAccess.h"
-#include "serial/PortName.h"
+#include "serial/PortAdmission.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,15 +104,15 @@ static PortAccessFacts gatherFacts(const QString &port)
 }
 #endif
 
-CommandSpec diagnosePortCommand()
+CommandSpec diagnosePortCommand(const QStringList &extraPorts)
 {
     return CommandSpec{
         QStringLiteral("diagnose_port"),
         {{QStringLiteral("port"), ArgType::Text}},
-        [](const CommandCall &call) {
+        [extraPorts](const CommandCall &call) {
             const QString port = call.text(QStringLiteral("port"));
-            if (Status name = checkPortName(port, hostPortNaming()); !name)
-                return CommandOutcome::failed(name.error());
+            if (Status admitted = admitHostPort(port, extraPorts); !admitted)
+                return CommandOutcome::failed(admitted.error());
 #ifdef Q_OS_LINUX
             return CommandOutcome::success(toJson(diagnosePortAccess(gatherFacts(port)), port));
 #else

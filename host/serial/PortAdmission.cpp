@@ -59,4 +59,12 @@ QString shownPortName(const QString &port)
     return shown;
 }
 
+Status admitHostPort(const QString &port, const QStringList &extraPorts)
+{
+    const PortNaming naming = hostPortNaming();
+    if (admitPort(port, extraPorts, naming))
+        return Done{};
+    return admitPort(port, systemSerialPorts(naming), naming);
+}
+
 } // namespace corvane

@@ -15,6 +15,10 @@ namespace corvane {
 // On Windows the name itself must be listed (COM names ignore letter case).
 Status admitPort(const QString &port, const QStringList &knownPorts, PortNaming naming);
 
+// admitPort against the ports given with --extra-port first (the simulated tag's calls need
+// no enumeration), then against the system's serial ports.
+Status admitHostPort(const QString &port, const QStringList &extraPorts);
+
 // The system's serial ports, as names that open them.
 QStringList systemSerialPorts(PortNaming naming);
 

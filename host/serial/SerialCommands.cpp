@@ -25,20 +25,10 @@ CommandSpec getUsbDevices(const QStringList &extraPorts)
     };
 }
 
-// The port must be one the system lists as serial or one given with --extra-port.
-Status checkPort(const QString &port, const QStringList &extraPorts)
-{
-    const PortNaming naming = hostPortNaming();
-    // The extra ports first: the simulated tag's calls need no enumeration.
-    if (admitPort(port, extraPorts, naming))
-        return Done{};
-    return admitPort(port, systemSerialPorts(naming), naming);
-}
-
 CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts)
 {
     const QString port = call.text(QStringLiteral("port"));
-    if (Status admitted = checkPort(port, extraPorts); !admitted)
+    if (Status admitted = admitHostPort(port, extraPorts); !admitted)
         return CommandOutcome::failed(admitted.error());
 
     ExchangeOptions options;
