@@ -197,7 +197,8 @@ describe('the log viewer against a simulated tag', () => {
     const started = Date.now();
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
     assert.ok(Date.now() - started < 2000, 'the window did not paint within 2 s');
-    // The host stopped reading at its reply limit; the rest of the junk must not answer the next request.
+    // The host gave up on this reply (its reply limit, or the line fell silent while the tag
+    // prepared 64 MB); the rest of the junk must not answer the next request.
     await session.tag.control('discard');
   });
 
