@@ -53,7 +53,7 @@ describe('the log viewer against a simulated tag', () => {
     await writeFile(join(logsDir, 'junk'), randomBytes(64 * 1024 * 1024));
     session = await startSession({
       tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'],
-      env: { CORVANE_DOWNLOAD_DIR: downloadDir },
+      appArgs: ['--save-downloads-to', downloadDir],
     });
     page = await session.app.mainPage();
     page.on('pageerror', (error) => pageErrors.push(error.message));
