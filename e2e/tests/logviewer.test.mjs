@@ -68,7 +68,7 @@ describe('the log viewer against a simulated tag', () => {
 
   it('shows a log as six charts in order, each full width and 250 px high, with export and delete enabled', async () => {
     await openLog(page, 'flight.csv');
-    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.deepEqual(await chartTitles(page), sixTitles, `no charts; the page shows: ${(await bodyText(page)).slice(0, 400)}`);
     const boxes = await page.$$eval('.line-chart', (charts) =>
       charts.map((chart) => ({ height: chart.getBoundingClientRect().height, width: chart.getBoundingClientRect().width, area: chart.parentElement.getBoundingClientRect().width })),
     );
