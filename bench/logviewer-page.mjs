@@ -110,10 +110,24 @@ async function heapUsed(client) {
 }
 
 // Times synthetic pointer input on the charts, each until the page's own work
-// for it (including the chart library's batched redraw) has run.
+// for it (including the chart library's batched redraw) has run, and until the
+// next frame after it has been produced (what the user waits for). `sync` is the
+// part spent in the input's own handlers (the charts redraw synchronously there);
+// the rest of `work` is the page's scheduling. Returns { sync, work, frame } lists of ms.
+// Each call of the page runs a few inputs only, so that a loaded machine stays within
+// the DevTools protocol's time limit per call.
+async function inChunks(count, run) {
+  const all = { sync: [], work: [], frame: [] };
+  for (let first = 0; first < count; first += 5) {
+    const part = await run(first, Math.min(5, count - first));
+    for (const key of Object.keys(all)) all[key].push(...part[key]);
+  }
+  return all;
+}
+
 function timeInput(page, kind, count) {
-  return page.evaluate(
-    async (what, n) => {
+  return inChunks(count, (first, n) => page.evaluate(
+    async (what, first, n) => {
       const overs = [...document.querySelectorAll('.line-chart .u-over')];
       // Measured once: a measurement per event would force a layout the app itself does not ask for.
       const boxes = new Map(overs.map((over) => [over, over.getBoundingClientRect()]));
@@ -128,8 +142,11 @@ function timeInput(page, kind, count) {
         const init = { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + y * box.height, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail, movementX: 4, movementY: 0 };
         target.dispatchEvent(new MouseEvent(type, init));
       };
+      const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => macrotask().then(resolve)));
       const times = [];
-      for (let i = 0; i < n; i++) {
+      const frames = [];
+      const syncs = [];
+      for (let i = first; i < first + n; i++) {
         const over = overs[i % overs.length];
         await macrotask();
         const start = performance.now();
@@ -141,21 +158,110 @@ function timeInput(page, kind, count) {
           fire(over, over, 'mousemove', from + 0.2, 0.5);
           fire(document, over, 'mouseup', from + 0.2, 0.5);
         }
+        syncs.push(performance.now() - start);
         await macrotask();
         times.push(performance.now() - start);
+        await afterFrame();
+        frames.push(performance.now() - start);
         if (what === 'zoom') {
           await macrotask();
           const start2 = performance.now();
           fire(over, over, 'dblclick', 0.5, 0.5, 2);
+          syncs.push(performance.now() - start2);
           await macrotask();
           times.push(performance.now() - start2);
+          await afterFrame();
+          frames.push(performance.now() - start2);
         }
       }
-      return times;
+      return { sync: syncs, work: times, frame: frames };
     },
     kind,
-    count,
+    first,
+    n,
+  ));
+}
+
+// The peer for a zoom: the chart library alone, six charts of the same size and
+// series holding every row of the log (no windowing of ours), zoomed to the same
+// ranges with setScale and reset, timed the same way as ours. `lineWidth` is the
+// width of its lines in CSS pixels.
+async function timePeerZoom(page, record, count, lineWidth) {
+  const library = await readFile(new URL('../ui/node_modules/uplot/dist/uPlot.iife.min.js', import.meta.url), 'utf8');
+  // Evaluated over the DevTools protocol: the page's own policy allows no inline script.
+  await page.evaluate(`${library}\nglobalThis.uPlot = uPlot;`);
+  await page.evaluate(
+    (text, lineWidth) => {
+      const lines = text.split('\n').filter((line) => line !== '');
+      const columns = Array.from({ length: 11 }, () => new Float64Array(lines.length));
+      lines.forEach((line, i) => line.split(',').forEach((field, c) => (columns[c][i] = Number(field))));
+      const time = columns[0].map((t) => t / 1000);
+      const groups = [[10], [2, 3, 4], [5, 6, 7], [1], [9], [8]];
+      const first = document.querySelector('.line-chart');
+      const width = first.clientWidth;
+      const plotHeight = first.querySelector('.u-over').clientHeight;
+      const host = document.createElement('div');
+      host.style.cssText = 'position:fixed;left:0;top:0;z-index:5000;background:#222;';
+      document.body.append(host);
+      const charts = groups.map(
+        (group, k) =>
+          new uPlot(
+            {
+              width,
+              height: plotHeight + 50,
+              legend: { show: false },
+              scales: { x: { time: false } },
+              axes: [{}, { size: 80 }],
+              series: [{}, ...group.map(() => ({ stroke: 'rgb(69,137,255)', width: lineWidth }))],
+            },
+            [time, ...group.map((c) => columns[c])],
+            host,
+          ),
+      );
+      globalThis.benchPeer = { charts, host, whole: [time[0], time[time.length - 1]] };
+    },
+    record,
+    lineWidth,
   );
+  const times = await inChunks(count, (first, n) => page.evaluate(
+    async (first, n) => {
+      const { charts, whole } = globalThis.benchPeer;
+      const macrotask = () => new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(null);
+      });
+      const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => macrotask().then(resolve)));
+      const span = whole[1] - whole[0];
+      const times = [];
+      const frames = [];
+      const syncs = [];
+      const zoomAll = async (min, max) => {
+        await macrotask();
+        const start = performance.now();
+        for (const chart of charts) chart.batch(() => chart.setScale('x', { min, max }));
+        syncs.push(performance.now() - start);
+        await macrotask();
+        times.push(performance.now() - start);
+        await afterFrame();
+        frames.push(performance.now() - start);
+      };
+      for (let i = first; i < first + n; i++) {
+        const from = ((i * 13) % 60) / 100 + 0.05;
+        await zoomAll(whole[0] + from * span, whole[0] + (from + 0.2) * span);
+        await zoomAll(whole[0], whole[1]);
+      }
+      return { sync: syncs, work: times, frame: frames };
+    },
+    first,
+    n,
+  ));
+  await page.evaluate(() => {
+    for (const chart of globalThis.benchPeer.charts) chart.destroy();
+    globalThis.benchPeer.host.remove();
+    delete globalThis.benchPeer;
+  });
+  return times;
 }
 
 async function main() {
@@ -223,6 +329,9 @@ async function main() {
 
     const cursor = await timeInput(page, 'cursor', Number(options.moves));
     const zoom = await timeInput(page, 'zoom', Number(options.zooms));
+    // The peer once with our charts' one-pixel lines, once with the 1.5-pixel lines they had before.
+    const peerZoom = await timePeerZoom(page, record, Number(options.zooms), 1);
+    const peerZoomWide = await timePeerZoom(page, record, Number(options.zooms), 1.5);
 
     const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'filter', 'chartBuild', 'firstPaint', 'total'];
     console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
@@ -235,8 +344,22 @@ async function main() {
     console.log(`  reply text to painted charts / host read of the log  ${(total / hostRead).toFixed(2)}`);
     console.log(`  reply text to painted charts / straightforward decode  ${(total / naive.ms).toFixed(2)}`);
     console.log(`  decode / straightforward decode                      ${(decode / naive.ms).toFixed(2)}`);
-    console.log(`redraw of all six charts, ms: cursor p50 ${fmt(median(cursor))} p95 ${fmt(percentile(cursor, 95))}; zoom and reset p50 ${fmt(median(zoom))} p95 ${fmt(percentile(zoom, 95))}`);
-    console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom, 95) / 16.7).toFixed(2)}`);
+    const spread = (times) => `p50 ${fmt(median(times))} p95 ${fmt(percentile(times, 95))}`;
+    console.log('redraw of all six charts, ms (sync: in the input handlers; work: until the page is idle again; frame: until the next frame after it)');
+    const row = (name, times) => console.log(`  ${name.padEnd(28)} sync ${spread(times.sync)}   work ${spread(times.work)}   frame ${spread(times.frame)}`);
+    row('cursor', cursor);
+    row('zoom and reset', zoom);
+    row('peer: bare uPlot, every row', peerZoom);
+    row('  the same, 1.5 px lines', peerZoomWide);
+    console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor.work, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom.work, 95) / 16.7).toFixed(2)}`);
+    console.log(
+      `  zoom / peer zoom: sync p50 ${(median(zoom.sync) / median(peerZoom.sync)).toFixed(2)} p95 ${(percentile(zoom.sync, 95) / percentile(peerZoom.sync, 95)).toFixed(2)}; work p50 ${(median(zoom.work) / median(peerZoom.work)).toFixed(2)} p95 ${(percentile(zoom.work, 95) / percentile(peerZoom.work, 95)).toFixed(2)}; ` +
+        `frame p50 ${(median(zoom.frame) / median(peerZoom.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoom.frame, 95)).toFixed(2)}`,
+    );
+    console.log(
+      `  zoom / peer zoom with 1.5 px lines: work p50 ${(median(zoom.work) / median(peerZoomWide.work)).toFixed(2)} p95 ${(percentile(zoom.work, 95) / percentile(peerZoomWide.work, 95)).toFixed(2)}; ` +
+        `frame p50 ${(median(zoom.frame) / median(peerZoomWide.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoomWide.frame, 95)).toFixed(2)}`,
+    );
     console.log(`JS heap after the load (after GC): ${(heapAfter / 1e6).toFixed(1)} MB, before: ${(heapBefore / 1e6).toFixed(1)} MB`);
     console.log(`  heap after / record size ${(heapAfter / record.length).toFixed(2)}; growth / record size ${((heapAfter - heapBefore) / record.length).toFixed(2)}`);
     console.log(`renderer resident size (V8 heap plus typed arrays and the rest): ${(residentAfter / 1e6).toFixed(1)} MB after, ${(residentBefore / 1e6).toFixed(1)} MB before`);

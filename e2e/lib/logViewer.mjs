@@ -53,7 +53,29 @@ export async function clickButton(page, label) {
       }, label).then((result) => result.asElement()),
     { what: `an enabled button "${label}"` },
   );
+  await waitFor(() => handle.evaluate(isAtRest), { what: `the button "${label}" to come to rest` });
   await handle.click();
+}
+
+// A button that is still moving (a dialog flying in) can leave the pointer between
+// press and release: the click then lands on whatever came under it. A user clicks a
+// button they see standing still, so wait until nothing animates it and its box
+// is the same over two frames.
+function isAtRest(element) {
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const animated = () => {
+    for (let at = element; at; at = at.parentElement) {
+      if (at.getAnimations().some((animation) => animation.playState === 'running')) return true;
+    }
+    return false;
+  };
+  return (async () => {
+    const before = element.getBoundingClientRect();
+    await frame();
+    await frame();
+    const after = element.getBoundingClientRect();
+    return !animated() && before.x === after.x && before.y === after.y && before.width === after.width && before.height === after.height;
+  })();
 }
 
 export const chartTitles = (page) => page.$$eval('.line-chart .u-title', (titles) => titles.map((title) => title.textContent));

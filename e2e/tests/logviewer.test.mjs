@@ -53,7 +53,7 @@ describe('the log viewer against a simulated tag', () => {
     await writeFile(join(logsDir, 'junk'), randomBytes(64 * 1024 * 1024));
     session = await startSession({
       tagsim: ['--state', '2', '--logs-dir', logsDir, '--packet-gap-ms', '0'],
-      env: { CORVANE_DOWNLOAD_DIR: downloadDir },
+      appArgs: ['--save-downloads-to', downloadDir],
     });
     page = await session.app.mainPage();
     page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -68,7 +68,7 @@ describe('the log viewer against a simulated tag', () => {
 
   it('shows a log as six charts in order, each full width and 250 px high, with export and delete enabled', async () => {
     await openLog(page, 'flight.csv');
-    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.deepEqual(await chartTitles(page), sixTitles, `no charts; the page shows: ${(await bodyText(page)).slice(0, 400)}`);
     const boxes = await page.$$eval('.line-chart', (charts) =>
       charts.map((chart) => ({ height: chart.getBoundingClientRect().height, width: chart.getBoundingClientRect().width, area: chart.parentElement.getBoundingClientRect().width })),
     );
@@ -197,7 +197,8 @@ describe('the log viewer against a simulated tag', () => {
     const started = Date.now();
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
     assert.ok(Date.now() - started < 2000, 'the window did not paint within 2 s');
-    // The host stopped reading at its reply limit; the rest of the junk must not answer the next request.
+    // The host gave up on this reply (its reply limit, or the line fell silent while the tag
+    // prepared 64 MB); the rest of the junk must not answer the next request.
     await session.tag.control('discard');
   });
 

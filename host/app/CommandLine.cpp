@@ -28,6 +28,10 @@ Options:
                            For tests: answer the open-file dialog without showing
                            it, with the path written in <file> (read at each
                            opening; an empty <file> answers as a cancel).
+  --save-downloads-to <dir>
+                           For tests: save downloads (the CSV export) into <dir>
+                           under their own name without the save dialog, and
+                           report the outcome in the log instead of a message box.
 )");
 
 // localhost, an address of 127.0.0.0/8, or ::1.
@@ -59,7 +63,8 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
     const QCommandLineOption devServer(QStringLiteral("dev-server"), {}, QStringLiteral("url"));
     const QCommandLineOption newInstance(QStringLiteral("new-instance"));
     const QCommandLineOption fileDialogAnswer(QStringLiteral("answer-file-dialog"), {}, QStringLiteral("file"));
-    parser.addOptions({help, version, extraPort, resourceDir, devServer, newInstance, fileDialogAnswer});
+    const QCommandLineOption downloadFolder(QStringLiteral("save-downloads-to"), {}, QStringLiteral("dir"));
+    parser.addOptions({help, version, extraPort, resourceDir, devServer, newInstance, fileDialogAnswer, downloadFolder});
 
     if (!parser.parse(arguments))
         return CommandLineError{QStringLiteral("corvane: %1 (see corvane --help)").arg(parser.errorText())};
@@ -99,6 +104,12 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         if (file.isEmpty())
             return CommandLineError{QStringLiteral("corvane: --answer-file-dialog needs a file")};
         options.fileDialogAnswer = QFileInfo(file).absoluteFilePath();
+    }
+    if (parser.isSet(downloadFolder)) {
+        const QString dir = parser.values(downloadFolder).constLast();
+        if (dir.isEmpty())
+            return CommandLineError{QStringLiteral("corvane: --save-downloads-to needs a folder")};
+        options.downloadFolder = QFileInfo(dir).absoluteFilePath();
     }
     return options;
 }

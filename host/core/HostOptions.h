@@ -13,6 +13,7 @@ struct HostOptions {
     QUrl devServer;           // --dev-server: main page from a Vite dev server
     bool newInstance = false; // --new-instance: run beside an app already running on this display
     QString fileDialogAnswer; // --answer-file-dialog: file whose content answers the open-file dialog
+    QString downloadFolder;   // --save-downloads-to: folder that takes downloads without the save dialog
 };
 
 } // namespace corvane

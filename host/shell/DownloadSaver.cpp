@@ -10,30 +10,21 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
+#include <utility>
+
 namespace corvane {
 
-namespace {
-
-// For tests that cannot answer a native dialog: when CORVANE_DOWNLOAD_DIR names a folder,
-// downloads are saved there under their own name without asking, and the outcome goes to
-// the log only (a window-modal report box would block the tests' pointer input).
-QString unattendedDownloadFolder()
-{
-    return qEnvironmentVariable("CORVANE_DOWNLOAD_DIR");
-}
-
-} // namespace
-
-DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent) : QObject(profile), m_dialogParent(dialogParent)
+DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent, QString unattendedFolder)
+    : QObject(profile), m_dialogParent(dialogParent), m_unattendedFolder(std::move(unattendedFolder))
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::save);
 }
 
 void DownloadSaver::save(QWebEngineDownloadRequest *download)
 {
-    if (const QString folder = unattendedDownloadFolder(); !folder.isEmpty()) {
-        qCInfo(lcShell).noquote() << "saving download without a dialog into" << folder;
-        saveTo(download, QFileInfo(QDir(folder).filePath(download->downloadFileName())));
+    if (!m_unattendedFolder.isEmpty()) {
+        qCInfo(lcShell).noquote() << "saving download without a dialog into" << m_unattendedFolder;
+        saveTo(download, QFileInfo(QDir(m_unattendedFolder).filePath(download->downloadFileName())));
         return;
     }
     const QString proposed =
@@ -63,7 +54,7 @@ void DownloadSaver::report(QWebEngineDownloadRequest *download)
     if (!download->isFinished())
         return;
     const QString path = QDir::toNativeSeparators(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
-    if (!unattendedDownloadFolder().isEmpty()) {
+    if (!m_unattendedFolder.isEmpty()) {
         if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
             qCInfo(lcShell).noquote() << "saved download" << path;
         else

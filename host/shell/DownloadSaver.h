@@ -17,7 +17,10 @@ class DownloadSaver : public QObject {
     Q_OBJECT
 
 public:
-    DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent);
+    // unattendedFolder: for tests that cannot answer a native dialog, a folder where downloads are
+    // saved under their own name without asking; the outcome then goes to the log only (a
+    // window-modal report box would block the tests' pointer input). Empty means ask the user.
+    DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent, QString unattendedFolder = {});
 
 private:
     void save(QWebEngineDownloadRequest *download);
@@ -25,6 +28,7 @@ private:
     void report(QWebEngineDownloadRequest *download);
 
     QPointer<QWidget> m_dialogParent;
+    const QString m_unattendedFolder;
 };
 
 } // namespace corvane

@@ -58,7 +58,7 @@ Status Shell::start()
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), m_settings.options.fileDialogAnswer);
     // Owned by the main window; the bridge outlives the window (see ~Shell).
     new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });
-    new DownloadSaver(m_profile.get(), m_windows->main()); // owned by the profile
+    new DownloadSaver(m_profile.get(), m_windows->main(), m_settings.options.downloadFolder); // owned by the profile
 
     m_channel = std::make_unique<QWebChannel>();
     m_channel->registerObject(kCommandsObject, m_commandBridge.get());

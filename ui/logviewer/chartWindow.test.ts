@@ -22,17 +22,20 @@ describe('points a chart draws for a time window', () => {
     expect(window.rowAt(1, 0)).toBe(1000);
   });
 
-  it('draws a long window from bucket extremes, keeping every spike and no more points than the width asks', () => {
-    const { time, values } = ramp(250_000, (i) => (i === 123_457 ? 500 : i === 7 ? -500 : Math.sin(i / 1000)));
+  it.each([
+    ['a whole long log', 250_000, 2500],
+    ['a window of five rows per pixel', 250_000, 50],
+  ])('draws %s from bucket extremes, keeping its spikes, at most two points per pixel', (_, rows, seconds) => {
+    const { time, values } = ramp(rows, (i) => (i === 4321 ? 500 : i === 7 ? -500 : Math.sin(i / 1000)));
     const window = new ChartWindow(time, [values]);
-    const [x, y] = window.data(0, 2500, 1000);
-    expect(x.length).toBeLessThanOrEqual(2 * 1000 * 2);
+    const [x, y] = window.data(0, seconds, 1000);
+    expect(x.length).toBeLessThanOrEqual(2 * 1000);
     const shown = y as (number | null)[];
     expect(Math.max(...(shown as number[]))).toBe(500);
     expect(Math.min(...(shown as number[]))).toBe(-500);
     expect(Array.from(x).every((t, k) => k === 0 || t >= x[k - 1])).toBe(true);
     // The legend reads the row at the cursor's time, not a bucket's extreme.
-    expect(window.rowAt(0, 1234.571)).toBe(123_457);
+    expect(window.rowAt(0, 43.211)).toBe(4321);
   });
 
   it('leaves a gap where a whole bucket cannot be drawn and ignores single NaN inside a bucket', () => {

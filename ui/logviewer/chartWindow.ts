@@ -8,9 +8,10 @@ import type { ValueColumn } from './chartSpecs';
 export type Column = Float64Array | (number | null)[];
 export type WindowData = [Float64Array, ...Column[]];
 
-// Rows per bucket of the finest level, and how many points per pixel are still drawn as they are.
+// Rows per bucket of the finest level, and how many points per pixel are still drawn as they are:
+// beyond two a pixel column shows no more than its extremes, and every point costs paint time.
 const firstBucket = 8;
-const exactPointsPerPixel = 8;
+const exactPointsPerPixel = 2;
 
 interface Level {
   size: number;

@@ -23,12 +23,14 @@ TEST(CommandLine, NoSwitchesRunsTheAppAsShipped)
     EXPECT_TRUE(options->devServer.isEmpty());
     EXPECT_FALSE(options->newInstance);
     EXPECT_TRUE(options->fileDialogAnswer.isEmpty());
+    EXPECT_TRUE(options->downloadFolder.isEmpty());
 }
 
 TEST(CommandLine, ReadsTheDevelopmentSwitches)
 {
     const CommandLineChoice choice = parse({"--extra-port", "/dev/pts/3", "--extra-port=/dev/pts/4", "--resource-dir", "fake-tools",
-                                            "--dev-server", "http://localhost:5173", "--new-instance", "--answer-file-dialog", "dialog-answer"});
+                                            "--dev-server", "http://localhost:5173", "--new-instance", "--answer-file-dialog", "dialog-answer",
+                                            "--save-downloads-to", "downloads"});
     const auto *options = std::get_if<HostOptions>(&choice);
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->extraPorts, (QStringList{"/dev/pts/3", "/dev/pts/4"}));
@@ -36,6 +38,7 @@ TEST(CommandLine, ReadsTheDevelopmentSwitches)
     EXPECT_EQ(options->devServer, QUrl("http://localhost:5173"));
     EXPECT_TRUE(options->newInstance);
     EXPECT_EQ(options->fileDialogAnswer, QDir::current().absoluteFilePath("dialog-answer"));
+    EXPECT_EQ(options->downloadFolder, QDir::current().absoluteFilePath("downloads"));
 }
 
 TEST(CommandLine, DevServerOnLoopbackAddressesIsAccepted)
@@ -55,7 +58,7 @@ TEST(CommandLine, HelpAndVersion)
         const auto *help = std::get_if<ShowHelp>(&choice);
         ASSERT_NE(help, nullptr) << flag;
         for (const char *option : {"--help", "--version", "--extra-port <path>", "--resource-dir <dir>", "--dev-server <url>", "--new-instance",
-                                   "--answer-file-dialog <file>"})
+                                   "--answer-file-dialog <file>", "--save-downloads-to <dir>"})
             EXPECT_TRUE(help->text.contains(option)) << option;
     }
     for (const char *flag : {"--version", "-v"}) {
@@ -75,6 +78,7 @@ TEST(CommandLine, RefusesWhatItCannotUse)
         {{"--dev-server", "ftp://example.com"}, "corvane: --dev-server needs an http or https URL, found 'ftp://example.com'"},
         {{"--dev-server", "localhost:5173"}, "corvane: --dev-server needs an http or https URL, found 'localhost:5173'"},
         {{"--answer-file-dialog", ""}, "corvane: --answer-file-dialog needs a file"},
+        {{"--save-downloads-to", ""}, "corvane: --save-downloads-to needs a folder"},
         {{"firmware.bin"}, "corvane: unexpected argument 'firmware.bin' (see corvane --help)"},
         {{"--dev-server", "http://example.com:5173"},
          "corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found 'example.com'"},
