@@ -25,7 +25,9 @@ export async function launchApp({ display, extraPorts = [], resourceDir, args = 
   const debugPort = await freePort();
   const argv = [...extraPorts.flatMap((port) => ['--extra-port', port]), ...args];
   if (resourceDir) argv.push('--resource-dir', resourceDir);
-  const child = spawn(corvaneBinary, argv, {
+  // The app dies with the test process: one left running after a killed test would keep polling its
+  // terminal path, which the system soon hands to the next test's simulated tag.
+  const child = spawn('setpriv', ['--pdeathsig', 'KILL', corvaneBinary, ...argv], {
     ...(runAs ? { uid: runAs.uid, gid: runAs.gid } : {}),
     stdio: ['ignore', 'pipe', 'pipe'],
     env: {

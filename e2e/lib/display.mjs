@@ -2,7 +2,8 @@ import { spawn } from 'node:child_process';
 
 // A private X server for the app, so tests never depend on (or disturb) a desktop.
 export async function startDisplay({ width = 1920, height = 1080 } = {}) {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+  // Ends with the test process, like the app (see app.mjs).
+  const server = spawn('setpriv', ['--pdeathsig', 'KILL', 'Xvfb', '-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let stderr = '';

@@ -28,3 +28,25 @@ export function recordConsole(page) {
   page.on('console', (message) => lines.push(message.text()));
   return lines;
 }
+
+// From now on, keeps the text of everything the page adds, so a message shown only briefly (a
+// loading toast while a quick call runs) is still seen by a test that polls more slowly.
+export function recordShownTexts(page) {
+  return page.evaluate(() => {
+    window.__shownTexts = [];
+    new MutationObserver((mutations) => {
+      for (const mutation of mutations) {
+        if (mutation.type === 'characterData') window.__shownTexts.push(mutation.target.data);
+        for (const node of mutation.addedNodes) if (node.textContent) window.__shownTexts.push(node.textContent);
+      }
+    }).observe(document.body, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+// Waits until `text` has been shown at some moment since recordShownTexts.
+export function waitForShownText(page, text, { timeout = 15000 } = {}) {
+  return waitFor(() => page.evaluate((wanted) => window.__shownTexts.some((shown) => shown.includes(wanted)), text), {
+    timeout,
+    what: `the text "${text}" to be shown`,
+  });
+}

@@ -1,4 +1,5 @@
 import { spawn } from 'node:child_process';
+import { setPriority } from 'node:os';
 import { createInterface } from 'node:readline';
 import { tagsimBinary } from './paths.mjs';
 import { firstLineMatching } from './wait.mjs';
@@ -6,6 +7,17 @@ import { firstLineMatching } from './wait.mjs';
 // Starts the simulated tag on a fresh pseudo-terminal. `args` are tagsim's own switches.
 export async function startTagsim(args = []) {
   const child = spawn(tagsimBinary, ['--stdin-control', ...args], { stdio: ['pipe', 'pipe', 'pipe'] });
+  // A tag has its own processor; the simulator shares ours. Raised above the app and the test load where
+  // the system allows, so a busy machine does not pause it for longer than the silence that ends a reply.
+  try {
+    setPriority(child.pid, -10);
+  } catch (error) {
+    // Not permitted for this user: the tag runs at the usual priority.
+    if (!['EACCES', 'EPERM'].includes(error.info?.code)) {
+      child.kill('SIGKILL');
+      throw error;
+    }
+  }
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) => child.once('exit', resolve));

@@ -4,7 +4,7 @@ import { mkdtemp, rm, symlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startPluggableSession } from '../lib/pluggable.mjs';
-import { bodyText, cardTexts, recordConsole, waitForText } from '../lib/screen.mjs';
+import { bodyText, cardTexts, recordConsole, recordShownTexts, waitForShownText, waitForText } from '../lib/screen.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { selectTag } from '../lib/workspace.mjs';
@@ -66,8 +66,10 @@ describe('device list', () => {
     const tag = await session.plug('a', ['--serial', 'ALPHA00001', '--model', '2']);
     await tag.control('fault ignore 5');
     await waitFor(() => cardOf(page, 'ALPHA00001'), { what: 'the card of the tag plugged in again' });
+    // The loading toast lasts only as long as the unanswered check, about a tenth of a second.
+    await recordShownTexts(page);
     await page.$$eval('button.device-card', (cards) => cards.find((card) => card.innerText.includes('ALPHA00001')).click());
-    await waitForText(page, 'Connecting to ALPHA00001...');
+    await waitForShownText(page, 'Connecting to ALPHA00001...');
     await waitForText(page, 'Device is not available');
     assert.equal(await page.evaluate(() => location.pathname), '/');
     await tag.control('fault ignore off');

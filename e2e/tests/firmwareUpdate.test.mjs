@@ -47,10 +47,18 @@ async function openConfigPage(page) {
   await page.waitForFunction(() => location.pathname === '/manage/config' && !document.querySelector('.terminal'));
 }
 
-// Waits until the console holds `text` as a line; answers the lines appended after the given count.
+// Waits until one of the lines appended after the given count is `text`; answers those lines.
+// Earlier flows print many of the same lines, so only new ones can tell that a step happened.
 async function waitForLine(page, text, { after = 0, timeout = 30000 } = {}) {
-  await waitFor(async () => (await consoleTexts(page)).includes(text), { timeout, what: `the console line "${text}"` });
+  await waitFor(async () => (await consoleTexts(page)).slice(after).includes(text), { timeout, what: `the console line "${text}"` });
   return (await consoleTexts(page)).slice(after);
+}
+
+// Picks a file in the open-file dialog (already answered) and waits for the page to say so.
+async function selectFile(page, expectedLine) {
+  const before = (await consoleTexts(page)).length;
+  await clickButton(page, 'Select Firmware File');
+  await waitForLine(page, expectedLine, { after: before });
 }
 
 describe('the firmware update screen', () => {
@@ -109,8 +117,7 @@ describe('the firmware update screen', () => {
 
   it('stops a file without a DFU suffix after validation, with nothing sent to the tag', async () => {
     await chooseInDialog(unsuffixed);
-    await clickButton(page, 'Select Firmware File');
-    await waitForLine(page, `Selected firmware file: ${unsuffixed}`);
+    await selectFile(page, `Selected firmware file: ${unsuffixed}`);
     assert.match(session.app.output, /file dialog Firmware Files \(\*\.bin\) answered from/);
     await truncate(transcript).catch(() => {});
     const before = (await consoleTexts(page)).length;
@@ -132,8 +139,7 @@ describe('the firmware update screen', () => {
 
   it('forgets the selection when the dialog is cancelled; Force Flash without one shows the host refusal', async () => {
     await chooseInDialog(null);
-    await clickButton(page, 'Select Firmware File');
-    await waitForLine(page, 'Could not select file');
+    await selectFile(page, 'Could not select file');
     const before = (await consoleTexts(page)).length;
     await clickButton(page, 'Flash Firmware');
     await clickButton(page, 'Yes, Flash Device');
@@ -148,8 +154,7 @@ describe('the firmware update screen', () => {
 
   it('flashes a selected file after confirmation, with the host lines between the page lines', async () => {
     await chooseInDialog(firmware);
-    await clickButton(page, 'Select Firmware File');
-    await waitForLine(page, `Selected firmware file: ${firmware}`);
+    await selectFile(page, `Selected firmware file: ${firmware}`);
     await truncate(transcript).catch(() => {});
     const before = (await consoleTexts(page)).length;
 
@@ -197,8 +202,7 @@ describe('the firmware update screen', () => {
     await rm(join(tools.dir, 'download-log'), { force: true });
     await rm(join(tools.dir, 'release'), { force: true });
     await chooseInDialog(firmware);
-    await clickButton(page, 'Select Firmware File');
-    await waitForLine(page, `Selected firmware file: ${firmware}`);
+    await selectFile(page, `Selected firmware file: ${firmware}`);
     const before = (await consoleTexts(page)).length;
 
     await clickButton(page, 'Force Flash');
@@ -216,6 +220,7 @@ describe('the firmware update screen', () => {
     await clickButton(page, 'Force Flash');
 
     await writeFile(join(tools.dir, 'release'), '');
+    // The page entered again started a console of its own, so this line is the running flow's.
     await waitForLine(page, 'DFU flashing completed successfully.');
     await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
     assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
@@ -249,8 +254,7 @@ describe('the firmware update screen', () => {
     it(`ends ${name} with a clear console line`, async () => {
       await tools.configure(tool);
       await chooseInDialog(file());
-      await clickButton(page, 'Select Firmware File');
-      await waitForLine(page, `Selected firmware file: ${file()}`);
+      await selectFile(page, `Selected firmware file: ${file()}`);
       const before = (await consoleTexts(page)).length;
       await clickButton(page, 'Force Flash');
 

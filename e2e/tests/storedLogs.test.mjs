@@ -29,13 +29,19 @@ describe('stored logs screen', () => {
     await writeFile(file, Buffer.from(text, 'latin1'));
     await session.tag.control(`store-list ${file}`);
   }
+  // The screen marks each list reply it receives; a new mark tells this load's reply from the last one,
+  // which an idle Reload button alone cannot (it is idle too before the screen starts loading).
+  const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
   async function showList(text) {
     await serveList(text);
+    const before = await listReplies();
     if ((await page.evaluate(() => location.pathname)) === '/manage/data') await clickVisible(page, 'Reload', 'button');
     else await clickVisible(page, 'Data');
-    await waitFor(async () => (await page.evaluate(() => location.pathname)) === '/manage/data' && !(await reloadBusy(page)), {
-      what: 'the list to load',
-    });
+    await waitFor(
+      async () =>
+        (await page.evaluate(() => location.pathname)) === '/manage/data' && (await listReplies()) > before && !(await reloadBusy(page)),
+      { what: 'the list to load' },
+    );
   }
 
   before(async () => {

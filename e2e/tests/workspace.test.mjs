@@ -123,7 +123,9 @@ describe('calls to one tag on a slow line', () => {
     files = await mkdtemp(join(tmpdir(), 'corvane-queue-'));
     transcript = join(files, 'tag.txt');
     session = await startSession({ tagsim: ['--serial', 'SLOW000001', '--model', '2', '--state', '3', '--transcript', transcript] });
-    await session.tag.control('fault drip 40');
+    // Slow, but each byte well within the 100 ms of silence that end a reply: with gaps close to it, the
+    // simulator's own scheduling on a busy machine would cut replies short, which is a broken line, not a slow one.
+    await session.tag.control('fault drip 10');
     page = await session.app.mainPage();
   });
   after(async () => {

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Control.h"
+#include "PortCloseWatch.h"
 #include "StopSignals.h"
 
 #include <cerrno>
@@ -66,6 +67,12 @@ int Server::run()
         ~CloseOnReturn() { ::close(fd); }
     } signalsGuard{signals};
     std::signal(SIGPIPE, SIG_IGN); // a closed stdout must not kill the tag
+    auto watched = PortCloseWatch::watch(m_pty.path());
+    if (!watched) {
+        note(watched.error());
+        return 1;
+    }
+    PortCloseWatch closes = std::move(watched).value();
 
     while (true) {
         Clock::time_point now = Clock::now();
@@ -82,12 +89,13 @@ int Server::run()
         }
 
         auto due = m_output.dueIn(now);
-        pollfd fds[3] = {
+        pollfd fds[4] = {
             {signals, POLLIN, 0},
             {m_pty.master(), static_cast<short>(POLLIN | (due && due->count() == 0 ? POLLOUT : 0)), 0},
-            {STDIN_FILENO, POLLIN, 0},
+            {m_settings.stdinControl ? STDIN_FILENO : -1, POLLIN, 0},
+            {closes.fd(), POLLIN, 0},
         };
-        nfds_t count = m_settings.stdinControl ? 3 : 2;
+        nfds_t count = 4;
         auto wait = nextTimer(now);
         timespec timeout{};
         if (wait) {
@@ -104,8 +112,11 @@ int Server::run()
 
         if (fds[0].revents & POLLIN)
             return 0;
-        if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP)) && !readControl())
+        if ((fds[2].revents & (POLLIN | POLLHUP)) && !readControl())
             return 0;
+        // Before any new request: a close came before the requests of the next opening.
+        if ((fds[3].revents & POLLIN) && closes.takeCloses())
+            onPortClosed();
         if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) {
             if (auto read = readRequests(now); !read) {
                 note(read.error());
@@ -218,6 +229,15 @@ void Server::discardPending()
 {
     m_output.clear();
     ::tcflush(m_pty.device(), TCIFLUSH);
+}
+
+// The host closed the port: what it left unread is gone, as on a real port, and so is the rest
+// of a reply it stopped waiting for.
+void Server::onPortClosed()
+{
+    if (!m_output.empty())
+        note("the port was closed during a reply; the rest of it is dropped");
+    discardPending();
 }
 
 // The hang-up fault closes the terminal once its bytes are out and the reader has taken them.

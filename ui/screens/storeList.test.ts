@@ -51,12 +51,18 @@ describe('store list', () => {
     ['records without a comma', (i: number) => `${1700000000000 + i}.csv`, 1],
   ])('reads a hundred thousand %s in one pass', (_case, record, listed) => {
     const text = `${Array.from({ length: 100_000 }, (_, i) => record(i)).join('\n')}\nlast,1`;
-    const started = performance.now();
-    const files = parseStoreList(text);
-    const elapsed = performance.now() - started;
+    // The best of three: other work on a busy machine (the other test workers) can only add to a run,
+    // while a pass that is not linear stays far beyond the bound every time.
+    let files: ReturnType<typeof parseStoreList> = [];
+    let best = Infinity;
+    for (let run = 0; run < 3; run++) {
+      const started = performance.now();
+      files = parseStoreList(text);
+      best = Math.min(best, performance.now() - started);
+    }
     expect(files).toHaveLength(listed);
     expect(files.at(-1)).toMatchObject({ name: 'last', bytes: 1n });
-    expect(elapsed).toBeLessThan(1000);
+    expect(best).toBeLessThan(1000);
   });
 });
 

@@ -71,6 +71,41 @@ TEST(TagsimFaults, GapLongerThanTheCallersTimeoutCutsTheReplyUntilDiscarded)
     EXPECT_EQ(port.exchange(nameRequest("a.csv"), 100ms).size(), 256u);
 }
 
+// A host that closes the port gets none of the old reply on its next opening, whether the tag
+// was still sending it or it lay unread at the port.
+TEST(TagsimFaults, ClosingThePortDropsTheReplyTheHostLeft)
+{
+    TempDir logs;
+    logs.write("a.csv", twoHundred);
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        bool readFirstBytes;
+    };
+    const Case cases[] = {
+        {"still being sent", {"--gap", "300"}, true},
+        {"arrived but unread", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--logs-dir", logs.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        TagsimProcess tag(args);
+        {
+            Port port(tag.devicePath());
+            if (c.readFirstBytes) {
+                ASSERT_EQ(port.exchange(nameRequest("a.csv"), 100ms).size(), 64u);
+            } else {
+                port.send(nameRequest("a.csv"));
+                std::this_thread::sleep_for(300ms); // the whole reply waits at the port
+            }
+        }
+        ASSERT_EQ(tag.control("fault gap off"), "ok");
+        Port again(tag.devicePath());
+        EXPECT_EQ(again.exchange(hex("cd 05 00"), 400ms), hex("cd 1a 00"));
+    }
+}
+
 TEST(TagsimFaults, HangupClosesTheTerminalMidReplyAndExits)
 {
     TempDir logs;
