@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { scriptHost, type HostCall } from '../workspace/testing';
+import { scriptHost, type HostCall } from '../testing/scriptedHost';
 import { InterruptGate } from '../workspace/interrupts';
 import { LogViewer, noRecordText, type LogViewerDeps } from './logViewer';
 

@@ -3,7 +3,7 @@ import { useBackend } from '../workspace/backend';
 import { _selectedDevice, type SelectedDevice } from '../workspace/stores';
 import { ApiClient } from './ApiClient';
 import { deviceApi } from './deviceApi';
-import { scriptHost } from './scriptedHost';
+import { scriptWriteData } from '../testing/scriptedHost';
 
 const tag = (port: string): SelectedDevice => ({ vid: 0xaef0, pid: 0, port });
 
@@ -20,7 +20,7 @@ describe('port choice', () => {
     ['selected device without a port', tag(''), 'COM7', 'COM7'],
   ])('%s', async (_label, selected, port, expected) => {
     _selectedDevice.set(selected);
-    const calls = scriptHost(() => '001A0E');
+    const calls = scriptWriteData(() => '001A0E');
     await deviceApi.call('/whois', 'get', {}, port);
     expect(calls.map((c) => c.port)).toEqual([expected]);
   });
@@ -28,7 +28,7 @@ describe('port choice', () => {
   it('keeps the device selected when the call started, even if the selection is cleared at once', async () => {
     _selectedDevice.set(tag('COM3'));
     let answer!: (reply: string) => void;
-    const calls = scriptHost(() => new Promise<string>((resolve) => (answer = resolve)));
+    const calls = scriptWriteData(() => new Promise<string>((resolve) => (answer = resolve)));
     const pending = deviceApi.call('/state', 'post', { state: 3 }, 'COM7');
     _selectedDevice.set(null);
     answer('001A00');
@@ -39,7 +39,7 @@ describe('port choice', () => {
 
 describe('host exchange', () => {
   it('passes the timeout to write_data unchanged: 100 ms unless given', async () => {
-    const calls = scriptHost(() => '001A00');
+    const calls = scriptWriteData(() => '001A00');
     await deviceApi.call('/cpr', 'get');
     await deviceApi.call('/record', 'delete', { filename: 'LOG.TXT' }, 'COM4', 4000);
     expect(calls.map((c) => [c.port, c.timeout])).toEqual([
@@ -66,7 +66,7 @@ describe('host exchange', () => {
 
   it('lets overlapping calls to two ports each keep their own reply', async () => {
     const answers: ((reply: string) => void)[] = [];
-    scriptHost(() => new Promise<string>((resolve) => answers.push(resolve)));
+    scriptWriteData(() => new Promise<string>((resolve) => answers.push(resolve)));
     const battery = deviceApi.call('/bat', 'get', {}, 'COM3');
     const mode = deviceApi.call('/state', 'get', {}, 'COM4');
     answers[1]('001A0102');
@@ -83,7 +83,7 @@ describe('ApiClient', () => {
   });
 
   it('sends a frame built by hand through sendAndParse', async () => {
-    const calls = scriptHost(() => '001A0103');
+    const calls = scriptWriteData(() => '001A0103');
     const operation = deviceApi.apiSchema.paths['/state'].get!;
     expect(await deviceApi.sendAndParse(['cd', '06', '00'], operation, 'COM9', 250)).toEqual({
       success: true,

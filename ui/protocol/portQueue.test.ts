@@ -2,14 +2,14 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { _selectedDevice } from '../workspace/stores';
 import { deviceApi } from './deviceApi';
 import { PortQueue } from './portQueue';
-import { scriptHost } from './scriptedHost';
+import { scriptWriteData } from '../testing/scriptedHost';
 
 // A host whose write_data answers only when the test says so, and which refuses
 // a port that is already open, as the real host does.
 function heldHost() {
   const open = new Set<string>();
   const waiting: { port: string; data: string; answer: (text: string) => void }[] = [];
-  const calls = scriptHost(({ port, data }) => {
+  const calls = scriptWriteData(({ port, data }) => {
     if (open.has(port)) throw 'Device or resource busy';
     open.add(port);
     return new Promise<string>((resolve) => {

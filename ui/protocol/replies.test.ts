@@ -4,7 +4,7 @@ import type { Method, Operation } from './apiDocument';
 import type { CallParams, CallResult } from './callResult';
 import { decodeReply } from './decodeReply';
 import { deviceApi } from './deviceApi';
-import { replyText, scriptHost } from './scriptedHost';
+import { replyText, scriptWriteData } from '../testing/scriptedHost';
 
 const codes = (text: string): number[] => [...text].map((c) => c.charCodeAt(0));
 const zeros = (count: number): number[] => Array<number>(count).fill(0);
@@ -29,7 +29,7 @@ const config: Call = ['/config', 'get', { page: 0 }];
 const record: Call = ['/record', 'get', { filename: 'LOG.TXT' }];
 
 async function replyTo([path, method, params]: Call, reply: string): Promise<CallResult> {
-  scriptHost(() => reply);
+  scriptWriteData(() => reply);
   return deviceApi.call(path, method, params);
 }
 
@@ -133,7 +133,7 @@ describe('short and garbage replies never throw', () => {
   });
 
   it('treats a reply that is not text as a failure', async () => {
-    scriptHost(() => null);
+    scriptWriteData(() => null);
     expect(await deviceApi.call('/cpr', 'get')).toEqual(failed);
   });
 });

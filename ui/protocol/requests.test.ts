@@ -3,7 +3,7 @@ import { useBackend } from '../workspace/backend';
 import type { Method } from './apiDocument';
 import type { CallParams } from './callResult';
 import { deviceApi } from './deviceApi';
-import { scriptHost } from './scriptedHost';
+import { scriptWriteData } from '../testing/scriptedHost';
 
 // Pairs of a Latin-1 text, written independently of the encoder.
 const textPairs = (text: string): string[] => [...text].map((c) => c.charCodeAt(0).toString(16).padStart(2, '0'));
@@ -14,7 +14,7 @@ const name61 = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345678';
 const name40 = 'x'.repeat(40);
 
 async function sentFrame(path: string, method: Method, params?: CallParams): Promise<string> {
-  const calls = scriptHost(() => '001A00');
+  const calls = scriptWriteData(() => '001A00');
   await deviceApi.call(path, method, params);
   expect(calls).toHaveLength(1);
   return calls[0].data;
@@ -98,7 +98,7 @@ describe('argument validation', () => {
       'Invalid character in filename: "😀" (U+1F600). Only characters with codes 0 to 255 can be sent',
     ],
   ])('%s %s %o -> %s', async (path, method, params, message) => {
-    const calls = scriptHost(() => '001A00');
+    const calls = scriptWriteData(() => '001A00');
     await expect(deviceApi.call(path, method, params as CallParams)).rejects.toThrow(new Error(message));
     expect(calls).toEqual([]);
   });
@@ -109,7 +109,7 @@ describe('argument validation', () => {
     ['/record', 'post', 'Unknown device command: /record has no post operation'],
     ['constructor', 'get', 'Unknown device command: no path constructor in quillet-1.0'],
   ])('refuses %s %s before sending', async (path, method, message) => {
-    const calls = scriptHost(() => '001A00');
+    const calls = scriptWriteData(() => '001A00');
     await expect(deviceApi.call(path, method, {})).rejects.toThrow(new Error(message));
     expect(calls).toEqual([]);
   });

@@ -1,6 +1,6 @@
 import { bench, describe } from 'vitest';
 import { deviceApi } from './deviceApi';
-import { replyText, scriptHost } from './scriptedHost';
+import { replyText, scriptWriteData } from '../testing/scriptedHost';
 
 // /record get replies of full 64-byte packets of log text, decoded by
 // sendAndParse behind a scripted host. Time per MiB must stay flat as the
@@ -37,7 +37,7 @@ for (const [label, bytes] of [
           throw new Error('reply was not decoded whole');
         }
       },
-      { setup: () => void scriptHost(() => reply), time: 2000 },
+      { setup: () => void scriptWriteData(() => reply), time: 2000 },
     );
   });
 }

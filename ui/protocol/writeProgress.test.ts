@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { scriptHost } from '../workspace/testing';
+import { scriptHost } from '../testing/scriptedHost';
 import { deviceApi } from './deviceApi';
 import { receivedText } from './writeProgress';
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { page, userEvent } from 'vitest/browser';
 import { _selectedDevice } from '../workspace/stores';
-import { emitHostEvent, scriptHost } from '../workspace/testing';
+import { emitHostEvent, scriptHost } from '../testing/scriptedHost';
 import { render } from '../components/testing/render';
 import FirmwareUpdateScreen from './FirmwareUpdateScreen.svelte';
 

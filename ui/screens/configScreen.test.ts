@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { scriptHost } from '../workspace/testing';
+import { scriptHost } from '../testing/scriptedHost';
 import { interrupts } from '../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../workspace/stores';
 import * as toasts from '../components/toasts';

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi, afterEach } from 'vitest';
-import { scriptHost } from '../workspace/testing';
+import { scriptHost } from '../testing/scriptedHost';
 import { interrupts } from '../workspace/interrupts';
 import * as toasts from '../components/toasts';
 import { StoredLogsState } from './storedLogs.svelte';

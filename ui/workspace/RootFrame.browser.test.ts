@@ -4,7 +4,7 @@ import App from '../App.svelte';
 import * as toasts from '../components/toasts';
 import { render } from '../components/testing/render';
 import { _selectedDevice } from './stores';
-import { scriptHost, startAt } from './testing';
+import { scriptHost, startAt } from '../testing/scriptedHost';
 
 afterEach(() => {
   _selectedDevice.set(null);

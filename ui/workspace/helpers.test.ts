@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { useBackend, type Backend } from './backend';
+import { scriptHost } from '../testing/scriptedHost';
 import { invoke, sleep } from './helpers';
 
 describe('sleep', () => {
@@ -19,19 +19,9 @@ describe('sleep', () => {
 });
 
 describe('invoke', () => {
-  afterEach(() => useBackend(undefined));
-
-  function scriptedBackend(run: (command: string, args: Record<string, unknown>) => Promise<unknown>): Backend {
-    return {
-      invoke: run as Backend['invoke'],
-      listen: () => () => {},
-      openFileDialog: async () => null,
-    };
-  }
-
   it('passes the command and its arguments (an empty record by default) and answers its result', async () => {
     const calls: unknown[] = [];
-    useBackend(scriptedBackend(async (command, args) => (calls.push([command, args]), 'ok')));
+    scriptHost(async ({ command, args }) => (calls.push([command, args]), 'ok'));
     await expect(invoke('get_usb_devices')).resolves.toBe('ok');
     await invoke('write_data', { port: 'COM3', timeout: 100, data: 'cd 08 00' });
     expect(calls).toEqual([
@@ -41,7 +31,7 @@ describe('invoke', () => {
   });
 
   it('rejects with the failure text of the command', async () => {
-    useBackend(scriptedBackend(() => Promise.reject('Failed to open port')));
+    scriptHost(() => Promise.reject('Failed to open port'));
     await expect(invoke('write_data', {})).rejects.toBe('Failed to open port');
   });
 

@@ -4,7 +4,7 @@ import { get } from 'svelte/store';
 import { render } from '../components/testing/render';
 import Router from './Router.svelte';
 import { currentRoute, navigate } from './router';
-import { startAt } from './testing';
+import { startAt } from '../testing/scriptedHost';
 
 // The configuration page shows its loading prompt or, once loaded, its save button.
 const configurationPage = () => page.getByText(/^(Loading Config, Please Wait\.\.\.|Save Config)$/);

@@ -3,7 +3,7 @@ import { get } from 'svelte/store';
 import { useBackend } from '../../workspace/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
-import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../workspace/testing';
+import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, forcedSuccessLine } from './firmwareUpdatePage';
 import { runningFlash } from './flashLock';
 

@@ -3,7 +3,7 @@ import { get } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { navigate } from '../router';
 import { _selectedDevice } from '../stores';
-import { scriptHost, type HostCall } from '../testing';
+import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { Discovery } from './discovery';
 
 vi.mock('../router', () => ({ navigate: vi.fn() }));

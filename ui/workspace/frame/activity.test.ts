@@ -4,7 +4,7 @@ import * as toasts from '../../components/toasts';
 import { interrupts } from '../interrupts';
 import { navigate } from '../router';
 import { _deviceState, _selectedDevice } from '../stores';
-import { scriptHost, type HostCall } from '../testing';
+import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { BatteryWatch } from './batteryPoll';
 import { disconnect } from './disconnect';
 import { ModeToggle, refreshState } from './modeToggle';

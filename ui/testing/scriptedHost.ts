@@ -1,6 +1,8 @@
-// Test support for the workspace: a scripted host and a location put back after each test.
+// The one scripted host for UI tests and benchmarks: commands answer through a script, events
+// can be sent as the host's event channel does, and the backend and location are put back after
+// each test.
 import { afterEach } from 'vitest';
-import { useBackend, type Backend } from './backend';
+import { useBackend, type Backend } from '../workspace/backend';
 
 export interface HostCall {
   command: string;
@@ -38,6 +40,24 @@ export function scriptHost(answer: (call: HostCall) => Promise<unknown>, options
   return calls;
 }
 
+export interface WriteDataArgs {
+  port: string;
+  timeout: number;
+  data: string;
+}
+
+// A host that knows only write_data, answered by `answer`; returns the write_data calls made.
+export function scriptWriteData(answer: (args: WriteDataArgs) => unknown): WriteDataArgs[] {
+  const calls: WriteDataArgs[] = [];
+  scriptHost(async ({ command, args }) => {
+    if (command !== 'write_data') throw `command ${command} not found`;
+    const writeArgs = args as unknown as WriteDataArgs;
+    calls.push(writeArgs);
+    return answer(writeArgs);
+  });
+  return calls;
+}
+
 // Sends a host event to the listeners of the last scripted host, as the host's event channel does.
 export function emitHostEvent(event: string, payload: unknown): void {
   for (const handler of [...(eventHandlers.get(event) ?? [])]) handler(payload);
@@ -46,6 +66,15 @@ export function emitHostEvent(event: string, payload: unknown): void {
 // How many listeners the last scripted host has for `event`.
 export function hostListenerCount(event: string): number {
   return eventHandlers.get(event)?.size ?? 0;
+}
+
+const upperPairs = Array.from({ length: 256 }, (_, byte) => byte.toString(16).toUpperCase().padStart(2, '0'));
+
+// Reply text for the given bytes, uppercase as the host writes it.
+export function replyText(bytes: ArrayLike<number>): string {
+  const pairs = new Array<string>(bytes.length);
+  for (let i = 0; i < bytes.length; i++) pairs[i] = upperPairs[bytes[i]];
+  return pairs.join('');
 }
 
 // Starts the test at `path` inside the test page; the original address returns afterwards.
