@@ -112,11 +112,12 @@ int Server::run()
 
         if (fds[0].revents & POLLIN)
             return 0;
-        if ((fds[2].revents & (POLLIN | POLLHUP)) && !readControl())
-            return 0;
-        // Before any new request: a close came before the requests of the next opening.
+        // Before any new request or control answer: a close came before the requests of the next
+        // opening, and a tester who is told "ok" may open the port again at once.
         if ((fds[3].revents & POLLIN) && closes.takeCloses())
             onPortClosed();
+        if ((fds[2].revents & (POLLIN | POLLHUP)) && !readControl())
+            return 0;
         if (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) {
             if (auto read = readRequests(now); !read) {
                 note(read.error());
