@@ -1,9 +1,12 @@
 #include "CommandLine.h"
 
 #include "core/AppIdentity.h"
+#include "core/Result.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <tuple>
 
 namespace corvane {
 
@@ -50,6 +53,18 @@ bool isLoopbackHost(const QString &host)
     return octets.first() == QLatin1String("127");
 }
 
+// The last value of a switch that names a file or folder, made absolute; empty when the switch
+// is not given. `what` names the kind of path in the message for an empty value.
+Result<QString> absolutePathOf(const QCommandLineParser &parser, const QCommandLineOption &option, const char *what)
+{
+    if (!parser.isSet(option))
+        return QString();
+    const QString path = parser.values(option).constLast();
+    if (path.isEmpty())
+        return Failure{QStringLiteral("corvane: --%1 needs a %2").arg(option.names().constFirst(), QLatin1String(what))};
+    return QFileInfo(path).absoluteFilePath();
+}
+
 } // namespace
 
 CommandLineChoice parseCommandLine(const QStringList &arguments)
@@ -82,11 +97,13 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
         if (port.isEmpty())
             return CommandLineError{QStringLiteral("corvane: --extra-port needs a path")};
     }
-    if (parser.isSet(resourceDir)) {
-        const QString dir = parser.values(resourceDir).constLast();
-        if (dir.isEmpty())
-            return CommandLineError{QStringLiteral("corvane: --resource-dir needs a folder")};
-        options.resourceDir = QFileInfo(dir).absoluteFilePath();
+    for (auto [option, what, target] : {std::tuple{&resourceDir, "folder", &options.resourceDir},
+                                         std::tuple{&fileDialogAnswer, "file", &options.fileDialogAnswer},
+                                         std::tuple{&downloadFolder, "folder", &options.downloadFolder}}) {
+        Result<QString> path = absolutePathOf(parser, *option, what);
+        if (!path)
+            return CommandLineError{path.error()};
+        *target = path.value();
     }
     if (parser.isSet(devServer)) {
         const QString text = parser.values(devServer).constLast();
@@ -98,18 +115,6 @@ CommandLineChoice parseCommandLine(const QStringList &arguments)
             return CommandLineError{QStringLiteral("corvane: --dev-server must be on this computer (localhost, 127.0.0.1 or [::1]), found '%1'")
                                         .arg(url.host())};
         options.devServer = url;
-    }
-    if (parser.isSet(fileDialogAnswer)) {
-        const QString file = parser.values(fileDialogAnswer).constLast();
-        if (file.isEmpty())
-            return CommandLineError{QStringLiteral("corvane: --answer-file-dialog needs a file")};
-        options.fileDialogAnswer = QFileInfo(file).absoluteFilePath();
-    }
-    if (parser.isSet(downloadFolder)) {
-        const QString dir = parser.values(downloadFolder).constLast();
-        if (dir.isEmpty())
-            return CommandLineError{QStringLiteral("corvane: --save-downloads-to needs a folder")};
-        options.downloadFolder = QFileInfo(dir).absoluteFilePath();
     }
     return options;
 }
