@@ -1,18 +1,9 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
+import { longTextReply as recordReply } from '../testing/deviceReplies';
 import { scriptHost, type HostCall } from '../testing/scriptedHost';
 import { InterruptGate } from '../workspace/interrupts';
 import { LogViewer, noRecordText, type LogViewerDeps } from './logViewer';
-
-// The tag's reply to /record get: 64-byte packets of cd 1a 3d and 61 bytes of text.
-function recordReply(text: string): string {
-  const bytes: number[] = [];
-  for (let at = 0; at < Math.max(text.length, 1); at += 61) {
-    bytes.push(0xcd, 0x1a, 0x3d);
-    for (let i = 0; i < 61; i++) bytes.push(at + i < text.length ? text.charCodeAt(at + i) : 0);
-  }
-  return bytes.map((byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join('');
-}
 
 const acknowledged = '001A00';
 

@@ -5,7 +5,7 @@ import { interrupts } from '../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../workspace/stores';
 import * as toasts from '../components/toasts';
 import { ConfigScreenState } from './configScreen.svelte';
-import { acknowledged, configReply, refused, stateReply, timeReply } from './testReplies';
+import { acknowledged, configReply, refused, stateReply, timeReply } from '../testing/deviceReplies';
 import { timeText } from './timeText';
 
 vi.mock('../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));

@@ -3,7 +3,7 @@ import { scriptHost } from '../testing/scriptedHost';
 import { interrupts } from '../workspace/interrupts';
 import * as toasts from '../components/toasts';
 import { StoredLogsState } from './storedLogs.svelte';
-import { acknowledged, longTextReply, refused } from './testReplies';
+import { acknowledged, longTextReply, refused } from '../testing/deviceReplies';
 
 vi.mock('../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
 

@@ -8,13 +8,13 @@ import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { BatteryWatch } from './batteryPoll';
 import { disconnect } from './disconnect';
 import { ModeToggle, refreshState } from './modeToggle';
+import { stateReply } from '../../testing/deviceReplies';
 
 vi.mock('../router', () => ({ navigate: vi.fn() }));
 vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
 
 // Reply texts of the simulated device.
 const battery = (mv: number) => 'CD1A08' + [0, 8, 16, 24].map((s) => ((mv >> s) & 0xff).toString(16).padStart(2, '0')).join('') + '00000000';
-const stateReply = (state: number) => `CD1A01${state.toString(16).padStart(2, '0')}`;
 
 let answers: Record<string, string | (() => string)>;
 let calls: HostCall[];

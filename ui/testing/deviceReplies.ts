@@ -1,5 +1,5 @@
-// Reply texts of a tag, for tests of the screens against a scripted host.
-import { replyText } from '../testing/scriptedHost';
+// Reply texts of a tag, for tests against a scripted host.
+import { replyText } from './scriptedHost';
 
 function littleEndian(value: bigint, width: number): number[] {
   return Array.from({ length: width }, (_, i) => Number((value >> BigInt(8 * i)) & 0xffn));
