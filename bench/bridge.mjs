@@ -4,7 +4,9 @@
 //      same exchange in the host process without the bridge: median times and their ratio.
 //   2. A probe call (the file operation exists, a stat on a pool thread) fired every 20 ms from the page while one large message crosses:
 //      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host).
-//      Reported: the slowest probe during each, against the slowest probe at rest in the same run.
+//      Reported: the slowest probe during each, against the slowest probe at rest in the same run;
+//      beside it the window thread's longest stall (the host's own watch, "corvane.stall") and the
+//      page's longest stall (a 5 ms timer in the page that came late), to tell where a slow probe waited.
 // Usage: node bench/bridge.mjs [--reps N]   (build first: make build). See bench/README.md.
 import { execFile } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -88,10 +90,24 @@ async function probesDuring(page, work, restMs = 0) {
     if (work) {
       const { repeat, ...rest } = work;
       args = rest;
-      if (repeat) args.data = repeat[0].repeat(repeat[1]);
+      if (repeat) {
+        args.data = repeat[0].repeat(repeat[1]);
+        // repeat() leaves a string of joined parts that the engine makes whole at its first read: read
+        // it now, so that making the caller's own text is not counted as the bridge's time.
+        args.data.charCodeAt(args.data.length >> 1);
+      }
     }
     const latencies = [];
     let running = true;
+    // The page's own stalls: how late a 5 ms timer fires.
+    let pageStall = 0;
+    const heartbeat = (async () => {
+      while (running) {
+        const asked = performance.now();
+        await new Promise((done) => setTimeout(done, 5));
+        pageStall = Math.max(pageStall, performance.now() - asked - 5);
+      }
+    })();
     const loop = (async () => {
       while (running) {
         const started = performance.now();
@@ -115,8 +131,9 @@ async function probesDuring(page, work, restMs = 0) {
     const took = performance.now() - started;
     running = false;
     await loop;
+    await heartbeat;
     latencies.sort((a, b) => a - b);
-    return { took, outcome, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
+    return { took, outcome, pageStall, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
   }, work, restMs);
 }
 
@@ -126,11 +143,24 @@ async function main() {
   const huge = big.repeat(Math.floor((30 * 1024 * 1024) / big.length)) + big.slice(0, (30 * 1024 * 1024) % big.length);
   await writeFile(join(logs, 'big.csv'), big);
   await writeFile(join(logs, 'huge.csv'), huge);
-  const session = await startSession({ tagsim: ['--logs-dir', logs, '--packet-gap-ms', '0'] });
+  const session = await startSession({
+    tagsim: ['--logs-dir', logs, '--packet-gap-ms', '0'],
+    env: { QT_LOGGING_RULES: 'corvane.stall.debug=true' },
+  });
+  // The window thread's longest stall that the host logged while `work` ran.
+  const withWindowStall = async (work) => {
+    const before = session.app.output.length;
+    const result = await work();
+    const stalls = [...session.app.output.slice(before).matchAll(/window thread stalled for (\d+) ms/g)].map((m) => Number(m[1]));
+    return { ...result, windowStall: Math.max(0, ...stalls) };
+  };
   try {
     const port = session.tag.path;
     const page = await session.app.mainPage();
     await page.waitForFunction(() => window.corvane !== undefined);
+    // The device list asks the tag who it is once; a read of ours in between would cut that short and
+    // leave the card's spinners turning, each frame of which costs the window thread its paint.
+    await page.waitForFunction(() => [...document.querySelectorAll('button.device-card')].some((card) => card.textContent.includes('S/N:')), { timeout: 20000 });
     const bigRequest = recordRequest('big.csv');
     const bigReply = replyBytes(Buffer.byteLength(big));
 
@@ -144,14 +174,15 @@ async function main() {
     const hostMs = median(host);
     const pageMs = median(ours);
 
-    const rest = await probesDuring(page, null, 2000);
+    const rest = await withWindowStall(() => probesDuring(page, null, 2000));
+
     const cases = [
       ['13 MB reply (big.csv)', { port, timeout, data: bigRequest }],
       ['63 MiB reply (huge.csv)', { port, timeout, data: recordRequest('huge.csv') }],
       ['64 MiB request', { port, timeout, repeat: ['cd ', Math.floor((64 * 1024 * 1024) / 3)] }],
     ];
     const during = [];
-    for (const [title, work] of cases) during.push([title, await probesDuring(page, work)]);
+    for (const [title, work] of cases) during.push([title, await withWindowStall(() => probesDuring(page, work))]);
 
     console.log(`bridge benchmark, ${reps} rounds; reply of ${(bigReply / 1e6).toFixed(1)} MB (${(bigReply * 2 / 1e6).toFixed(1)} MB as hex text)`);
     console.log('');
@@ -160,11 +191,13 @@ async function main() {
     console.log(`${'through the bridge, in the page'.padEnd(40)} ${pageMs.toFixed(0).padStart(10)}`);
     console.log(`${'ratio page/host'.padEnd(40)} ${(pageMs / hostMs).toFixed(2).padStart(10)}`);
     console.log('');
-    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'message ms'.padStart(11)}  outcome`);
-    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${'-'.padStart(11)}`);
+    const stallColumns = (result) => `${String(result.windowStall).padStart(12)} ${result.pageStall.toFixed(0).padStart(10)}`;
+    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'window stall'.padStart(12)} ${'page stall'.padStart(10)} ${'message ms'.padStart(11)}  outcome`);
+    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${stallColumns(rest)} ${'-'.padStart(11)}`);
     for (const [title, result] of during) {
-      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
+      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${stallColumns(result)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
     }
+    console.log('(window stall: the longest the window thread was late by more than 20 ms, 0 when never; page stall: the longest a 5 ms timer in the page came late)');
   } finally {
     await session.stop();
     await rm(logs, { recursive: true, force: true });

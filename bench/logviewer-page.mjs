@@ -20,6 +20,8 @@ const { values: options } = parseArgs({
     loads: { type: 'string', default: '3' },
     moves: { type: 'string', default: '200' },
     zooms: { type: 'string', default: '40' },
+    // Records a DevTools trace of the zooms into this file, for chrome://tracing or the DevTools' Performance panel.
+    trace: { type: 'string' },
   },
 });
 const rowCount = Number(options.rows);
@@ -328,7 +330,9 @@ async function main() {
     }, record);
 
     const cursor = await timeInput(page, 'cursor', Number(options.moves));
+    if (options.trace) await page.tracing.start({ path: options.trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
     const zoom = await timeInput(page, 'zoom', Number(options.zooms));
+    if (options.trace) await page.tracing.stop();
     // The peer once with our charts' one-pixel lines, once with the 1.5-pixel lines they had before.
     const peerZoom = await timePeerZoom(page, record, Number(options.zooms), 1);
     const peerZoomWide = await timePeerZoom(page, record, Number(options.zooms), 1.5);

@@ -4,6 +4,7 @@
 #include "SandboxCheck.h"
 #include "SingleInstance.h"
 #include "StartupFailureGuard.h"
+#include "WindowThreadWatch.h"
 
 #include "bridge/CommandRegistry.h"
 #include "core/AppIdentity.h"
@@ -115,5 +116,6 @@ int main(int argc, char *argv[])
         return failedToRun(started.error());
     instance.onRaiseRequest([&shell] { shell.windows()->bringToFront(); });
     qCInfo(lcApp) << "started" << kProductName << kProductVersion;
+    WindowThreadWatch watch;
     return app->exec();
 }

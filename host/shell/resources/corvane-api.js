@@ -128,12 +128,19 @@ function answerPiece(objectName) {
   };
 }
 
-// A long reply is a JSON string without escapes (hex text): taking it out of its quotes spares
-// the page a parse of the whole text. Each piece is looked at for escapes as it arrives.
-function parseResult(text, escaped) {
-  if (!text) return null;
-  if (text.length > PIECE && text[0] === '"' && !escaped) return text.slice(1, -1);
-  return JSON.parse(text);
+// A long reply is a JSON string without escapes (hex text): its quotes come off the first and the
+// last part before the parts are joined, so the page copies the text once and parses none of it.
+// Each piece is looked at for escapes as it arrives.
+function parseAnswer(parts, escaped) {
+  const length = parts.reduce((sum, part) => sum + part.length, 0);
+  if (length === 0) return null;
+  const last = parts.length - 1;
+  if (length > PIECE && !escaped && parts[0][0] === '"' && parts[last].endsWith('"')) {
+    parts[0] = parts[0].slice(1);
+    parts[last] = parts[last].slice(0, -1);
+    return parts.join('');
+  }
+  return JSON.parse(parts.join(''));
 }
 
 function settle(id, ok, lastText) {
@@ -141,8 +148,7 @@ function settle(id, ok, lastText) {
   if (!call) return;
   pending.delete(id);
   tookPiece(id);
-  const text = call.pieces.length ? call.pieces.join('') + lastText : lastText;
-  const result = parseResult(text, call.escaped || lastText.includes('\\'));
+  const result = parseAnswer([...call.pieces, lastText], call.escaped || lastText.includes('\\'));
   if (ok) call.resolve(result);
   else call.reject(result);
 }

@@ -462,6 +462,10 @@ TEST_F(ShellTest, LongTextsCrossTheBridgeWholeInBothDirections)
     evaluate("window.plain = '0A1B'.repeat(1024 * 1024); true");
     evaluate("record('plain', corvane.invoke('echo', {text: window.plain}).then((text) => text === window.plain)); true");
     EXPECT_EQ(awaitResult("plain"), (QJsonObject{{"ok", true}, {"value", true}}));
+    // One character shorter, the closing quote comes alone in the last message.
+    evaluate("window.plainEdge = window.plain.slice(1); true");
+    evaluate("record('plainEdge', corvane.invoke('echo', {text: window.plainEdge}).then((text) => text === window.plainEdge)); true");
+    EXPECT_EQ(awaitResult("plainEdge"), (QJsonObject{{"ok", true}, {"value", true}}));
     // What JSON cannot carry fails the call instead of leaving it waiting.
     EXPECT_EQ(settled("cycle", "(() => { const args = {}; args.self = args; return corvane.invoke('echo', args); })()"
                                ".catch((error) => Promise.reject(error instanceof TypeError ? 'TypeError' : String(error)))"),
