@@ -14,12 +14,18 @@ afterEach(() => {
 describe('RootFrame', () => {
   it('with no device closes the splash without waiting and sends the user to the discovery screen', async () => {
     const log = vi.spyOn(console, 'log');
-    const calls = scriptHost(() => new Promise(() => {})); // the host never answers
+    // What the page shows when the host is asked to swap the splash for the main window.
+    let shownAtClose = '';
+    const calls = scriptHost(() => {
+      shownAtClose = document.body.textContent ?? '';
+      return new Promise(() => {}); // the host never answers
+    });
     startAt('/manage/config');
     render(App, {});
     await expect.element(page.getByRole('heading', { name: 'Select A Device' })).toBeVisible();
     expect(location.pathname).toBe('/');
     expect(calls).toEqual([{ command: 'close_splashscreen', args: {} }]);
+    expect(shownAtClose).toContain('Select A Device');
     expect(log).toHaveBeenCalledWith('no device selected...');
   });
 
