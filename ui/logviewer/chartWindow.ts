@@ -19,11 +19,6 @@ interface Level {
   max: Float64Array[];
 }
 
-function valueAt(column: ValueColumn, i: number): number {
-  const value = column[i];
-  return value === null || value === undefined ? NaN : value;
-}
-
 // NaN-aware: a bucket's extreme ignores values that cannot be drawn; NaN when it holds none.
 function lower(a: number, b: number): number {
   return a !== a || b < a ? b : a;
@@ -33,36 +28,49 @@ function higher(a: number, b: number): number {
   return a !== a || b > a ? b : a;
 }
 
-function firstLevel(columns: readonly ValueColumn[], rows: number): Level {
-  const count = Math.ceil(rows / firstBucket);
-  const min = columns.map(() => new Float64Array(count));
-  const max = columns.map(() => new Float64Array(count));
-  columns.forEach((column, s) => {
-    for (let b = 0; b < count; b++) {
-      let low = NaN;
-      let high = NaN;
-      const end = Math.min(rows, (b + 1) * firstBucket);
-      for (let i = b * firstBucket; i < end; i++) {
-        const value = valueAt(column, i);
-        if (!Number.isFinite(value)) continue;
-        low = lower(low, value);
-        high = higher(high, value);
-      }
-      min[s][b] = low;
-      max[s][b] = high;
+// The extremes of each bucket of `firstBucket` rows, over the values that can be drawn.
+// This runs over every value of every chart once per log, so it stays a plain loop over a typed array.
+function bucketExtremes(column: ValueColumn, rows: number, count: number): [Float64Array, Float64Array] {
+  const values = column instanceof Float64Array ? column : Float64Array.from(column, (value) => value ?? NaN);
+  const min = new Float64Array(count);
+  const max = new Float64Array(count);
+  for (let b = 0, i = 0; b < count; b++) {
+    const end = Math.min(rows, i + firstBucket);
+    let low = Infinity;
+    let high = -Infinity;
+    for (; i < end; i++) {
+      const value = values[i];
+      if (value - value !== 0) continue; // NaN or infinite
+      if (value < low) low = value;
+      if (value > high) high = value;
     }
-  });
-  return { size: firstBucket, min, max };
+    min[b] = low <= high ? low : NaN;
+    max[b] = low <= high ? high : NaN;
+  }
+  return [min, max];
 }
 
+function firstLevel(columns: readonly ValueColumn[], rows: number): Level {
+  const count = Math.ceil(rows / firstBucket);
+  const extremes = columns.map((column) => bucketExtremes(column, rows, count));
+  return { size: firstBucket, min: extremes.map(([min]) => min), max: extremes.map(([, max]) => max) };
+}
+
+// Half as many buckets, each over two of `level`'s. Plain loops: a shared helper taking the
+// comparison as a function costs several times as much here.
 function coarser(level: Level): Level {
   const count = Math.ceil(level.min[0].length / 2);
-  const halve = (fine: Float64Array, pick: (a: number, b: number) => number) => {
+  const min = level.min.map((fine) => {
     const out = new Float64Array(count);
-    for (let b = 0; b < count; b++) out[b] = 2 * b + 1 < fine.length ? pick(fine[2 * b], fine[2 * b + 1]) : fine[2 * b];
+    for (let b = 0; b < count; b++) out[b] = 2 * b + 1 < fine.length ? lower(fine[2 * b], fine[2 * b + 1]) : fine[2 * b];
     return out;
-  };
-  return { size: level.size * 2, min: level.min.map((m) => halve(m, lower)), max: level.max.map((m) => halve(m, higher)) };
+  });
+  const max = level.max.map((fine) => {
+    const out = new Float64Array(count);
+    for (let b = 0; b < count; b++) out[b] = 2 * b + 1 < fine.length ? higher(fine[2 * b], fine[2 * b + 1]) : fine[2 * b];
+    return out;
+  });
+  return { size: level.size * 2, min, max };
 }
 
 function isSorted(time: Float64Array): boolean {
