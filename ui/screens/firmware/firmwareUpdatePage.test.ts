@@ -151,23 +151,16 @@ describe('selecting a file', () => {
 
 describe('the confirmed flow', () => {
   const begin = ['info Begin firmware update', 'info Checking device state...'];
-  const deviceStart = ['info Setting device to enable modification'];
+  // The console up to each step of the flow, each extending the one before.
+  const validated = [...begin, ...info(validationLines), 'info Validation Complete', 'info Setting device to enable modification'];
+  const askedForDfu = [...validated, 'info Device state set', 'info Putting device to DFU mode'];
+  const inDfu = [...askedForDfu, 'info DFU mode set'];
 
   it.each([
     {
       name: 'success',
       script: {},
-      lines: [
-        ...begin,
-        ...info(validationLines),
-        'info Validation Complete',
-        ...deviceStart,
-        'info Device state set',
-        'info Putting device to DFU mode',
-        'info DFU mode set',
-        ...info(flashLines),
-        `warning ${confirmedSuccessLine}`,
-      ],
+      lines: [...inDfu, ...info(flashLines), `warning ${confirmedSuccessLine}`],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
     },
@@ -181,22 +174,14 @@ describe('the confirmed flow', () => {
     {
       name: '/state failure',
       script: { stateReply: '001500' },
-      lines: [...begin, ...info(validationLines), 'info Validation Complete', ...deviceStart, 'error Failed to set state'],
+      lines: [...validated, 'error Failed to set state'],
       frames: [stateFrame],
       commands: ['validate_firmware', 'write_data'],
     },
     {
       name: '/enter-dfu silence',
       script: { dfuReply: '' },
-      lines: [
-        ...begin,
-        ...info(validationLines),
-        'info Validation Complete',
-        ...deviceStart,
-        'info Device state set',
-        'info Putting device to DFU mode',
-        'error Failed to set DFU mode',
-      ],
+      lines: [...askedForDfu, 'error Failed to set DFU mode'],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data'],
     },
@@ -204,13 +189,7 @@ describe('the confirmed flow', () => {
       name: 'flash failure',
       script: { flashFailure: 'dfu-util failed with status: exit code: 74' },
       lines: [
-        ...begin,
-        ...info(validationLines),
-        'info Validation Complete',
-        ...deviceStart,
-        'info Device state set',
-        'info Putting device to DFU mode',
-        'info DFU mode set',
+        ...inDfu,
         'info dfu-util failed with status: exit code: 74',
         'error Failed to flash firmware: dfu-util failed with status: exit code: 74',
       ],
