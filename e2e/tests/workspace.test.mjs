@@ -157,3 +157,31 @@ describe('calls to one tag on a slow line', () => {
     await frameShows(page, { pressed: ['Flight'] }, 'the tag found in lock mode again');
   });
 });
+
+describe('the workspace on a small screen', () => {
+  let session;
+
+  before(async () => {
+    // A 1280 × 800 laptop: the app opens a window of 60 % of the screen's width.
+    session = await startSession({ tagsim: ['--serial', 'SMALL00001', '--state', '3'], screen: { width: 1280, height: 800 } });
+  });
+  after(async () => {
+    await session?.stop();
+  });
+
+  it('keeps every header control inside the window, Disconnect included', async () => {
+    const page = await session.app.mainPage();
+    await selectTag(page, { serial: 'SMALL00001' });
+    await frameShows(page, { pressed: ['Flight'] }, 'the status card');
+    const layout = await page.evaluate(() => {
+      const disconnect = document.querySelector('.status-card button[aria-label="Disconnect"]');
+      const box = disconnect.getBoundingClientRect();
+      return { width: innerWidth, pageWidth: document.documentElement.scrollWidth, left: box.left, right: box.right };
+    });
+    assert.ok(layout.width < 800, `the window is ${layout.width} px wide`);
+    assert.ok(layout.pageWidth <= layout.width, `the page is ${layout.pageWidth} px wide in a window of ${layout.width}`);
+    assert.ok(layout.left >= 0 && layout.right <= layout.width, `Disconnect spans ${layout.left}..${layout.right} of ${layout.width}`);
+    await clickText(page, 'Disconnect');
+    await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
+  });
+});
