@@ -22,6 +22,8 @@ const { values: options } = parseArgs({
     zooms: { type: 'string', default: '40' },
     // Records a DevTools trace of the zooms into this file, for chrome://tracing or the DevTools' Performance panel.
     trace: { type: 'string' },
+    // Records a CPU profile of the zooms into this file (a .cpuprofile for the DevTools).
+    profile: { type: 'string' },
   },
 });
 const rowCount = Number(options.rows);
@@ -331,8 +333,14 @@ async function main() {
 
     const cursor = await timeInput(page, 'cursor', Number(options.moves));
     if (options.trace) await page.tracing.start({ path: options.trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    if (options.profile) {
+      await client.send('Profiler.enable');
+      await client.send('Profiler.setSamplingInterval', { interval: 100 });
+      await client.send('Profiler.start');
+    }
     const zoom = await timeInput(page, 'zoom', Number(options.zooms));
     if (options.trace) await page.tracing.stop();
+    if (options.profile) await writeFile(options.profile, JSON.stringify((await client.send('Profiler.stop')).profile));
     // The peer once with our charts' one-pixel lines, once with the 1.5-pixel lines they had before.
     const peerZoom = await timePeerZoom(page, record, Number(options.zooms), 1);
     const peerZoomWide = await timePeerZoom(page, record, Number(options.zooms), 1.5);
