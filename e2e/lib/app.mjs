@@ -70,6 +70,7 @@ export async function launchApp({ display, extraPorts = [], resourceDir, args = 
 
   const app = {
     browser,
+    pid: child.pid,
     get output() {
       return output;
     },

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "SandboxCheck.h"
+#include "SceneGraphChoice.h"
 #include "SingleInstance.h"
 #include "StartupFailureGuard.h"
 #include "WindowThreadWatch.h"
@@ -107,6 +108,9 @@ int main(int argc, char *argv[])
         printLine(stdout, handedOverNotice(options));
         return 0;
     }
+
+    const QString sceneGraph = chooseSceneGraphBackend();
+    qCDebug(lcApp).noquote() << sceneGraph;
 
     Result<CommandRegistry> commands = hostCommands(options);
     if (!commands)
