@@ -186,6 +186,42 @@ function timeInput(page, kind, count) {
   ));
 }
 
+// Zooms and resets paced apart as a user's drags are, each timed until all six
+// charts are redrawn, including their canvases' raster: reading a pixel of a
+// canvas makes the browser finish drawing it there and then, instead of during
+// the next frame. Returns a list of ms.
+function timePacedRedraw(page, count) {
+  return page.evaluate(async (count) => {
+    const charts = [...document.querySelectorAll('.line-chart')];
+    const overs = charts.map((chart) => chart.querySelector('.u-over'));
+    const canvases = charts.map((chart) => chart.querySelector('canvas'));
+    const boxes = new Map(overs.map((over) => [over, over.getBoundingClientRect()]));
+    const fire = (target, over, type, x, detail = 1) => {
+      const box = boxes.get(over);
+      const init = { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + box.height / 2, button: 0, buttons: type === 'mouseup' ? 0 : 1, detail, movementX: 4, movementY: 0 };
+      target.dispatchEvent(new MouseEvent(type, init));
+    };
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const times = [];
+    for (let i = 0; i < 2 * count; i++) {
+      const over = overs[i % overs.length];
+      await pause(50);
+      const start = performance.now();
+      if (i % 2 === 0) {
+        const from = ((i * 13) % 60) / 100 + 0.05;
+        fire(over, over, 'mousedown', from);
+        fire(over, over, 'mousemove', from + 0.2);
+        fire(document, over, 'mouseup', from + 0.2);
+      } else {
+        fire(over, over, 'dblclick', 0.5, 2);
+      }
+      for (const canvas of canvases) canvas.getContext('2d').getImageData(0, 0, 1, 1);
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, count);
+}
+
 // The peer for a zoom: the chart library alone, six charts of the same size and
 // series holding every row of the log (no windowing of ours), zoomed to the same
 // ranges with setScale and reset, timed the same way as ours. `lineWidth` is the
@@ -340,6 +376,7 @@ async function main() {
     }
     const zoom = await timeInput(page, 'zoom', Number(options.zooms));
     if (options.trace) await page.tracing.stop();
+    const paced = await timePacedRedraw(page, Number(options.zooms));
     if (options.profile) await writeFile(options.profile, JSON.stringify((await client.send('Profiler.stop')).profile));
     // The peer once with our charts' one-pixel lines, once with the 1.5-pixel lines they had before.
     const peerZoom = await timePeerZoom(page, record, Number(options.zooms), 1);
@@ -363,7 +400,8 @@ async function main() {
     row('zoom and reset', zoom);
     row('peer: bare uPlot, every row', peerZoom);
     row('  the same, 1.5 px lines', peerZoomWide);
-    console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor.work, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom.work, 95) / 16.7).toFixed(2)}`);
+    console.log(`  zoom and reset, paced 50 ms apart, until all six charts' canvases are drawn: ${spread(paced)}`);
+    console.log(`  p95 / 16.7 ms frame: cursor ${(percentile(cursor.work, 95) / 16.7).toFixed(2)}, zoom ${(percentile(zoom.work, 95) / 16.7).toFixed(2)}, zoom paced ${(percentile(paced, 95) / 16.7).toFixed(2)}`);
     console.log(
       `  zoom / peer zoom: sync p50 ${(median(zoom.sync) / median(peerZoom.sync)).toFixed(2)} p95 ${(percentile(zoom.sync, 95) / percentile(peerZoom.sync, 95)).toFixed(2)}; work p50 ${(median(zoom.work) / median(peerZoom.work)).toFixed(2)} p95 ${(percentile(zoom.work, 95) / percentile(peerZoom.work, 95)).toFixed(2)}; ` +
         `frame p50 ${(median(zoom.frame) / median(peerZoom.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoom.frame, 95)).toFixed(2)}`,
