@@ -61,6 +61,7 @@ bench: build
 	./bench/startup
 	./bench/logviewer/run
 	node bench/logviewer-page.mjs
+	node bench/idle-cpu.mjs
 	node bench/bridge.mjs
 
 clean:
