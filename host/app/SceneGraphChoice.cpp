@@ -1,13 +1,16 @@
 #include "SceneGraphChoice.h"
 
+#include <QtGlobal>
+
+#if defined(Q_OS_LINUX)
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QtGlobal>
 
 #include <optional>
+#endif
 
 namespace corvane {
 
@@ -20,6 +23,7 @@ bool isSoftwareRasterizer(const QString &openGlRenderer)
     return false;
 }
 
+#if defined(Q_OS_LINUX)
 namespace {
 
 // The renderer string of a fresh OpenGL context, or nothing when no context can be made current.
@@ -40,6 +44,7 @@ std::optional<QString> openGlRenderer()
 }
 
 } // namespace
+#endif
 
 QString chooseSceneGraphBackend()
 {
