@@ -6,7 +6,7 @@
 // See bench/README.md.
 import { parseArgs } from 'node:util';
 import { startSession } from '../e2e/lib/session.mjs';
-import { processTreeCpuSeconds } from '../e2e/lib/processCpu.mjs';
+import { processTreeCpuSeconds } from '../e2e/lib/processes.mjs';
 import { waitFor } from '../e2e/lib/wait.mjs';
 import { selectTag } from '../e2e/lib/workspace.mjs';
 

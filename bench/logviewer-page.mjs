@@ -5,7 +5,7 @@
 // Figures are printed beside a peer measured in the same run: the host's own
 // read of the same log, and a straightforward decode (split + Number + one
 // object per row) of the same text in the same page. See bench/README.md.
-import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -13,6 +13,7 @@ import { startSession } from '../e2e/lib/session.mjs';
 import { selectTag } from '../e2e/lib/workspace.mjs';
 import { waitFor } from '../e2e/lib/wait.mjs';
 import { goInApp, openLog } from '../e2e/lib/logViewer.mjs';
+import { processTree } from '../e2e/lib/processes.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -73,28 +74,13 @@ function percentile(values, p) {
 
 const fmt = (ms) => ms.toFixed(1).padStart(8);
 
-// The page's process of this app: the largest process below the corvane that serves
-// `tagPath`. Its resident size also counts what the V8 heap figure leaves out, such as
-// typed arrays' memory.
-async function rendererOf(tagPath) {
-  const parents = new Map();
-  const commands = new Map();
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    const status = await readFile(`/proc/${entry}/status`, 'utf8').catch(() => '');
-    parents.set(entry, status.match(/^PPid:\s+(\d+)/m)?.[1]);
-    commands.set(entry, (await readFile(`/proc/${entry}/cmdline`, 'utf8').catch(() => '')).split('\0').join(' '));
-  }
-  const app = [...commands].find(([, command]) => command.split(' ')[0].endsWith('/corvane') && command.includes(tagPath))?.[0];
-  if (!app) return null;
-  const below = (pid) => {
-    for (let at = parents.get(pid), hops = 0; at && hops < 8; at = parents.get(at), hops++) if (at === app) return true;
-    return false;
-  };
+// The page's process of this app: the largest process below it. Its resident size also
+// counts what the V8 heap figure leaves out, such as typed arrays' memory.
+async function rendererOf(appPid) {
   let largest = null;
   let largestSize = -1;
-  for (const pid of parents.keys()) {
-    if (!below(pid)) continue;
+  for (const [pid] of await processTree(appPid)) {
+    if (pid === String(appPid)) continue;
     const size = await residentBytes(pid).catch(() => -1);
     if (size > largestSize) [largest, largestSize] = [pid, size];
   }
@@ -316,7 +302,7 @@ async function main() {
     await goInApp(page, '/manage/data');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const heapBefore = await heapUsed(client);
-    const renderer = await rendererOf(session.tag.path);
+    const renderer = await rendererOf(session.app.pid);
     const residentBefore = await residentBytes(renderer);
 
     // A reply that the host ends early (the line fell silent for the 100 ms timeout,

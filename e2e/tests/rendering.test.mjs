@@ -1,7 +1,7 @@
 import { it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession } from '../lib/session.mjs';
-import { processTreeCpuSeconds } from '../lib/processCpu.mjs';
+import { processTreeCpuSeconds } from '../lib/processes.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 
