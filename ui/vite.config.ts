@@ -72,7 +72,7 @@ export default defineConfig({
           name: 'browser',
           include: ['**/*.browser.test.ts'],
           exclude: ['node_modules/**', 'dist/**'],
-          setupFiles: ['components/testing/browserSetup.ts'],
+          setupFiles: ['testing/browserSetup.ts'],
           browser: {
             enabled: true,
             headless: true,

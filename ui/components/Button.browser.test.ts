@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { page, userEvent } from 'vitest/browser';
 import Button from './Button.svelte';
-import { render } from './testing/render';
+import { render } from '../testing/render';
 
 const errorColour = 'rgb(255, 71, 87)';
 

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { page, userEvent } from 'vitest/browser';
 import GenericInput from './GenericInput.svelte';
-import { boundValue } from './testing/boundValue.svelte';
-import { render } from './testing/render';
+import { boundValue } from '../testing/boundValue.svelte';
+import { render } from '../testing/render';
 
 const errorColour = 'rgb(255, 71, 87)';
 const textColour = 'rgb(241, 242, 246)';

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import Icon from './Icon.svelte';
 import LoadingIndicator from './LoadingIndicator.svelte';
 import { iconRoles } from './icons';
-import { render } from './testing/render';
+import { render } from '../testing/render';
 
 describe('Icon', () => {
   it.each(iconRoles)('draws %s as a 16 px icon in the text colour', (role) => {

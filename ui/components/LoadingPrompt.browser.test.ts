@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { page } from 'vitest/browser';
 import LoadingPrompt from './LoadingPrompt.svelte';
-import { render } from './testing/render';
+import { render } from '../testing/render';
 
 describe('LoadingPrompt', () => {
   it.each([

@@ -2,8 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { createRawSnippet } from 'svelte';
 import { page, userEvent } from 'vitest/browser';
 import Modal from './Modal.svelte';
-import { boundValue } from './testing/boundValue.svelte';
-import { render } from './testing/render';
+import { boundValue } from '../testing/boundValue.svelte';
+import { render } from '../testing/render';
 
 function openModal(): { show: { value: boolean } } {
   const show = boundValue(true);

@@ -1,4 +1,4 @@
-import { invoke } from '../workspace/backend';
+import { invoke } from '../host/backend';
 import { followWriteProgress, type CallOptions } from './writeProgress';
 import type { ApiDocument, FieldSet, Method, Operation } from './apiDocument';
 import { apiSchemas, type ApiSchemaKey } from './apiSchemas';

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { useBackend } from '../workspace/backend';
+import { useBackend } from '../host/backend';
 import { _selectedDevice, type SelectedDevice } from '../workspace/stores';
 import { ApiClient } from './ApiClient';
 import { deviceApi } from './deviceApi';

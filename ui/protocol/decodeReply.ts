@@ -4,7 +4,7 @@ import { fieldWidth } from './fieldWidth';
 import { replyFields } from './operationFields';
 import { readInteger, readString } from './readField';
 import { replyBytes } from './replyBytes';
-import { markStep } from '../workspace/timing';
+import { markStep } from '../host/instrumentation';
 
 const ACKNOWLEDGEMENT = 0x1a;
 const HEADER_BYTES = 3;

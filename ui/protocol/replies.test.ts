@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { useBackend } from '../workspace/backend';
+import { useBackend } from '../host/backend';
 import type { Method, Operation } from './apiDocument';
 import type { CallParams, CallResult } from './callResult';
 import { decodeReply } from './decodeReply';

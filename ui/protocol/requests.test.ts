@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { useBackend } from '../workspace/backend';
+import { useBackend } from '../host/backend';
 import type { Method } from './apiDocument';
 import type { CallParams } from './callResult';
 import { deviceApi } from './deviceApi';

@@ -1,6 +1,6 @@
 // Progress of a long reply: while write_data reads, the host reports the bytes
 // received so far as "write-data-progress" events tagged with the call's id.
-import { listen } from '../workspace/backend';
+import { listen } from '../host/backend';
 
 export interface CallOptions {
   // Called with the number of reply bytes received so far.

@@ -2,7 +2,7 @@
 // can be sent as the host's event channel does, and the backend and location are put back after
 // each test.
 import { afterEach } from 'vitest';
-import { useBackend, type Backend } from '../workspace/backend';
+import { useBackend, type Backend } from '../host/backend';
 
 export interface HostCall {
   command: string;

@@ -1,5 +1,5 @@
 // The two helpers every screen shares.
-export { invoke } from './backend';
+export { invoke } from '../host/backend';
 
 // Completes after `ms` milliseconds; cannot be cancelled.
 export function sleep(ms: number): Promise<void> {

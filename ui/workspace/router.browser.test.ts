@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { page, userEvent } from 'vitest/browser';
 import { get } from 'svelte/store';
-import { render } from '../components/testing/render';
-import Router from './Router.svelte';
+import { render } from '../testing/render';
+import Router from '../frames/Router.svelte';
 import { currentRoute, navigate } from './router';
 import { startAt } from '../testing/scriptedHost';
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { useBackend } from '../../workspace/backend';
+import { useBackend } from '../../host/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
 import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../testing/scriptedHost';

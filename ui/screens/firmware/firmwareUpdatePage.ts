@@ -4,7 +4,7 @@ import { get, writable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { deviceApi } from '../../protocol/deviceApi';
 import type { CallResult } from '../../protocol/callResult';
-import { invoke, listen, openFileDialog, type Unlisten } from '../../workspace/backend';
+import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backend';
 import { sleep } from '../../workspace/helpers';
 import { interrupts } from '../../workspace/interrupts';
 import { parseDfuProgress, type DfuProgress } from './dfuProgress';

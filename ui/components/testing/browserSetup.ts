@@ -1,2 +1,0 @@
-// Every component test sees the pages' own look.
-import '../theme.css';

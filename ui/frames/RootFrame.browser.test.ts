@@ -1,0 +1,69 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { page } from 'vitest/browser';
+import App from '../App.svelte';
+import * as toasts from '../components/toasts';
+import { render } from '../testing/render';
+import { _selectedDevice } from '../workspace/stores';
+import { scriptHost, startAt } from '../testing/scriptedHost';
+
+afterEach(() => {
+  _selectedDevice.set(null);
+  vi.restoreAllMocks();
+});
+
+describe('RootFrame', () => {
+  it('with no device closes the splash without waiting and sends the user to the discovery screen', async () => {
+    const log = vi.spyOn(console, 'log');
+    // What the page shows when the host is asked to swap the splash for the main window.
+    let shownAtClose = '';
+    const calls = scriptHost(() => {
+      shownAtClose = document.body.textContent ?? '';
+      return new Promise(() => {}); // the host never answers
+    });
+    startAt('/manage/config');
+    render(App, {});
+    await expect.element(page.getByRole('heading', { name: 'Select A Device' })).toBeVisible();
+    expect(location.pathname).toBe('/');
+    expect(calls).toEqual([{ command: 'close_splashscreen', args: {} }]);
+    expect(shownAtClose).toContain('Select A Device');
+    expect(log).toHaveBeenCalledWith('no device selected...');
+  });
+
+  it('ignores a failing close_splashscreen', async () => {
+    const calls = scriptHost(() => Promise.reject('Main window not found'));
+    startAt('/');
+    render(App, {});
+    await expect.element(page.getByRole('heading', { name: 'Select A Device' })).toBeVisible();
+    expect(calls.map((call) => call.command)).toEqual(['close_splashscreen']);
+  });
+
+  it('with a device selected stays on the page it was started on', async () => {
+    const log = vi.spyOn(console, 'log');
+    scriptHost(async () => null);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/ttyACM0' });
+    startAt('/manage/update');
+    render(App, {});
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
+    expect(location.pathname).toBe('/manage/update');
+    expect(log).not.toHaveBeenCalledWith('no device selected...');
+  });
+
+  it('shows toasts at the bottom centre in their own colours; a loading toast can be dismissed', async () => {
+    scriptHost(async () => null);
+    startAt('/velmora');
+    render(App, {});
+    toasts.success('Handshake successful');
+    const shown = page.getByText('Handshake successful');
+    await expect.element(shown).toBeVisible();
+    const toast = shown.element().closest('[data-sonner-toast]')!;
+    expect(toast.getAttribute('data-type')).toBe('success');
+    expect(toast.getAttribute('data-rich-colors')).toBe('true');
+    const area = toast.closest('[data-sonner-toaster]')!;
+    expect([area.getAttribute('data-y-position'), area.getAttribute('data-x-position')]).toEqual(['bottom', 'center']);
+
+    const id = toasts.loading('Connecting to 0123456789...');
+    await expect.element(page.getByText('Connecting to 0123456789...')).toBeVisible();
+    toasts.dismiss(id);
+    await expect.element(page.getByText('Connecting to 0123456789...')).not.toBeInTheDocument();
+  });
+});

@@ -1,0 +1,151 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { get } from 'svelte/store';
+import * as toasts from '../../components/toasts';
+import { interrupts } from '../../workspace/interrupts';
+import { navigate } from '../../workspace/router';
+import { _deviceState, _selectedDevice } from '../../workspace/stores';
+import { scriptHost, type HostCall } from '../../testing/scriptedHost';
+import { BatteryWatch } from './batteryPoll';
+import { disconnect } from './disconnect';
+import { ModeToggle, refreshState } from './modeToggle';
+import { stateReply } from '../../testing/deviceReplies';
+
+vi.mock('../../workspace/router', () => ({ navigate: vi.fn() }));
+vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
+
+// Reply texts of the simulated device.
+const battery = (mv: number) => 'CD1A08' + [0, 8, 16, 24].map((s) => ((mv >> s) & 0xff).toString(16).padStart(2, '0')).join('') + '00000000';
+
+let answers: Record<string, string | (() => string)>;
+let calls: HostCall[];
+const sent = () => calls.map((call) => call.args.data);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  answers = {};
+  calls = scriptHost(async ({ args }) => {
+    const answer = answers[args.data as string];
+    return typeof answer === 'function' ? answer() : (answer ?? '');
+  });
+  _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'TAG' });
+  _deviceState.set(0);
+  interrupts.release('getBattery');
+  interrupts.hold('gettingBattery');
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.clearAllMocks();
+  _selectedDevice.set(null);
+});
+
+describe('battery poll', () => {
+  it('reads at once and every five seconds, marking each read in flight; ends when the frame is left', async () => {
+    let inFlight: boolean[] = [];
+    answers['cd 08 00'] = () => (inFlight.push(interrupts.interrupts.gettingBattery), battery(3712));
+    const watch = new BatteryWatch();
+    const stop = watch.start();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(get(watch.reading)).toEqual({ level: 3712, at: Date.now() });
+    expect(interrupts.interrupts.gettingBattery).toBe(false);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(inFlight).toEqual([true, true, true]);
+    stop();
+    expect(interrupts.interrupts.gettingBattery).toBe(false);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(inFlight).toHaveLength(3);
+  });
+
+  it('skips the read while a screen holds getBattery, and a failed read keeps the last good one', async () => {
+    answers['cd 08 00'] = battery(4200);
+    const watch = new BatteryWatch();
+    const stop = watch.start();
+    await vi.advanceTimersByTimeAsync(0);
+    const first = get(watch.reading);
+    answers['cd 08 00'] = '';
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(get(watch.reading)).toEqual(first);
+    interrupts.hold('getBattery');
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(sent()).toEqual(['cd 08 00', 'cd 08 00']);
+    stop();
+  });
+
+  it('moves its clock every second', async () => {
+    const watch = new BatteryWatch();
+    const stop = watch.start();
+    const start = get(watch.now);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(get(watch.now) - start).toBe(3000);
+    stop();
+  });
+});
+
+describe('mode toggle', () => {
+  it('refresh holds getBattery, reads the state and releases; a failed read keeps the mode', async () => {
+    answers['cd 06 00'] = stateReply(2);
+    const refreshed = refreshState();
+    expect(interrupts.interrupts.getBattery).toBe(false);
+    await vi.advanceTimersByTimeAsync(100);
+    await refreshed;
+    expect(get(_deviceState)).toBe('2');
+    expect(interrupts.interrupts.getBattery).toBe(true);
+    answers['cd 06 00'] = '';
+    const again = refreshState();
+    await vi.advanceTimersByTimeAsync(100);
+    await again;
+    expect(get(_deviceState)).toBe('2');
+  });
+
+  it('refresh waits 500 ms more while another activity is flagged', async () => {
+    answers['cd 06 00'] = stateReply(3);
+    interrupts.release('gettingBattery');
+    void refreshState();
+    await vi.advanceTimersByTimeAsync(599);
+    expect(sent()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(sent()).toEqual(['cd 06 00']);
+  });
+
+  it.each([
+    [2 as const, 'cd 07 01 02', 'Device set to write mode'],
+    [3 as const, 'cd 07 01 03', 'Device set to lock mode'],
+  ])('mode %i posts %s, reads the mode back and says %s', async (mode, frame, toast) => {
+    _deviceState.set(mode === 2 ? '3' : '2');
+    answers[frame] = 'CD1A00';
+    answers['cd 06 00'] = stateReply(mode);
+    const toggle = new ModeToggle();
+    const done = toggle.set(mode);
+    await toggle.set(mode); // dropped while busy
+    await vi.advanceTimersByTimeAsync(200);
+    await done;
+    expect(sent()).toEqual([frame, 'cd 06 00']);
+    expect(get(_deviceState)).toBe(String(mode));
+    expect(toasts.success).toHaveBeenCalledWith(toast);
+    expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('sends nothing for the mode the device is already in; a refused post shows no toast and the real mode', async () => {
+    _deviceState.set('3');
+    const toggle = new ModeToggle();
+    await toggle.set(3);
+    expect(sent()).toEqual([]);
+    answers['cd 07 01 02'] = 'CD1500';
+    answers['cd 06 00'] = stateReply(3);
+    const done = toggle.set(2);
+    await vi.advanceTimersByTimeAsync(200);
+    await done;
+    expect(sent()).toEqual(['cd 07 01 02', 'cd 06 00']);
+    expect(toasts.success).not.toHaveBeenCalled();
+    expect(get(_deviceState)).toBe('3');
+  });
+});
+
+describe('disconnect', () => {
+  it('posts lock mode to the device being left, clears the selection and returns to the list', async () => {
+    disconnect();
+    expect(get(_selectedDevice)).toBeNull();
+    expect(navigate).toHaveBeenCalledWith('/');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls.map((call) => [call.args.port, call.args.data])).toEqual([['TAG', 'cd 07 01 03']]);
+  });
+});

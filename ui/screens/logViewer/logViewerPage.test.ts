@@ -1,0 +1,215 @@
+import { describe, expect, it, vi } from 'vitest';
+import { get } from 'svelte/store';
+import { longTextReply as recordReply } from '../../testing/deviceReplies';
+import { scriptHost, type HostCall } from '../../testing/scriptedHost';
+import { InterruptGate } from '../../workspace/interrupts';
+import { LogViewer, noRecordText, type LogViewerDeps } from './logViewerPage';
+
+const acknowledged = '001A00';
+
+interface Setup {
+  viewer: LogViewer;
+  calls: HostCall[];
+  gate: InterruptGate;
+  deps: { wait: ReturnType<typeof vi.fn>; showError: ReturnType<typeof vi.fn>; goTo: ReturnType<typeof vi.fn>; download: ReturnType<typeof vi.fn> };
+  // getBattery as the host saw it while write_data ran.
+  heldDuringCall: boolean[];
+}
+
+function setup(fileName: string, answer: (call: HostCall) => Promise<unknown>, { gettingBattery = false } = {}): Setup {
+  const gate = new InterruptGate();
+  if (gettingBattery) gate.release('gettingBattery');
+  const heldDuringCall: boolean[] = [];
+  const calls = scriptHost((call) => {
+    heldDuringCall.push(!gate.interrupts.getBattery);
+    return answer(call);
+  });
+  const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
+  const viewer = new LogViewer(fileName, { gate, ...deps } as Partial<LogViewerDeps>);
+  return { viewer, calls, gate, deps, heldDuringCall };
+}
+
+const row = '1000,101325,0,0,981,0,0,0,3700,981,1200';
+
+describe('loading a log', () => {
+  it('reads the log with the gate held, then offers its rows and six charts', async () => {
+    const { viewer, calls, gate, deps, heldDuringCall } = setup('flight.csv', async () => recordReply(`${row}\nbad line\n`));
+    await viewer.load();
+    expect(calls).toHaveLength(1);
+    expect(calls[0].args.timeout).toBe(100);
+    expect(String(calls[0].args.data).startsWith('cd 0c 1f 66 6c 69 67 68 74 2e 63 73 76 00')).toBe(true);
+    expect(heldDuringCall).toEqual([true]);
+    expect(gate.interrupts.getBattery).toBe(true);
+    expect(deps.wait).not.toHaveBeenCalled();
+    expect(deps.showError).not.toHaveBeenCalled();
+    const state = get(viewer.state);
+    expect(state).toMatchObject({ loading: false, rowCount: 1, smoothed: true });
+    expect(viewer.lines).toEqual([row, 'bad line', '']);
+    expect(state.charts.map((chart) => chart.options.title)).toEqual([
+      'Altitude',
+      'Linear Acceleration',
+      'Angular Velocity',
+      'Pressure',
+      'Acceleration Magnitude',
+      'Battery Voltage',
+    ]);
+    const pressure = state.charts[3];
+    expect(Array.from(pressure.time)).toEqual([0.1]);
+    expect(pressure.options.domain).toEqual([0.1, 0.1]);
+    expect(Object.is(pressure.series[0].values[0], 1013.2489867520266)).toBe(true);
+    expect(Array.from(state.charts[5].series[0].values)).toEqual([3.7]);
+  });
+
+  it('waits one second first when a battery read is in flight', async () => {
+    const { viewer, deps } = setup('flight.csv', async () => recordReply(`${row}\n`), { gettingBattery: true });
+    await viewer.load();
+    expect(deps.wait.mock.calls).toEqual([[1000]]);
+  });
+
+  it.each([
+    ['the host fails', async () => Promise.reject('Failed to open port COM7'), 'Failed to get data', 1],
+    ['the tag stays silent', async () => '', 'Failed to get data', 1],
+    ['the tag answers without a record', async () => acknowledged, noRecordText, 1],
+  ])('reports a failed read when %s, and leaves nothing to export or chart', async (_case, answer, toast, sent) => {
+    const { viewer, calls, gate, deps } = setup('flight.csv', answer);
+    await viewer.load();
+    expect(calls).toHaveLength(sent);
+    expect(deps.showError.mock.calls).toEqual([[toast]]);
+    expect(gate.interrupts.getBattery).toBe(true);
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+
+  it('refuses a name longer than 31 characters without sending, with the parameter message', async () => {
+    const { viewer, calls, gate, deps } = setup('a'.repeat(32), async () => recordReply(`${row}\n`));
+    await viewer.load();
+    expect(calls).toHaveLength(0);
+    expect(deps.showError.mock.calls).toEqual([['Invalid length for filename. Maximum length is 31, found 32']]);
+    expect(gate.interrupts.getBattery).toBe(true);
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+
+  it('keeps the rows but shows no chart when a smoothed field is not a number', async () => {
+    const { viewer, deps } = setup('flight.csv', async () => recordReply('1000, ,0,0,981,0,0,0,3700,981,1200\n'));
+    await viewer.load();
+    expect(deps.showError.mock.calls).toEqual([['Mean is NaN after correction']]);
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 1, charts: [] });
+  });
+
+  it('charts a record without a valid line as six empty charts', async () => {
+    const { viewer, deps } = setup('flight.csv', async () => recordReply('a,b\n,,,,,,,,,,\n'));
+    await viewer.load();
+    expect(deps.showError).not.toHaveBeenCalled();
+    const state = get(viewer.state);
+    expect(state.rowCount).toBe(0);
+    expect(state.charts).toHaveLength(6);
+    expect(state.charts.every((chart) => chart.time.length === 0 && chart.series.every((one) => one.values.length === 0))).toBe(true);
+  });
+
+  it('leaves a gap where an unsmoothed value is not a number', async () => {
+    const { viewer } = setup('flight.csv', async () => recordReply(`${row}\n2000,101325,0,0,981,0,0,0,-0x,981,1200\n`));
+    await viewer.load();
+    expect(Array.from(get(viewer.state).charts[5].series[0].values)).toEqual([3.7, null]);
+  });
+
+  it('runs one load at a time', async () => {
+    let reply!: (text: string) => void;
+    const { viewer, calls } = setup('flight.csv', () => new Promise((resolve) => (reply = resolve)));
+    const first = viewer.load();
+    expect(get(viewer.state).loading).toBe(true);
+    await viewer.load();
+    await Promise.resolve();
+    reply(recordReply(`${row}\n`));
+    await first;
+    expect(calls).toHaveLength(1);
+    expect(get(viewer.state).loading).toBe(false);
+  });
+});
+
+describe('raw and smoothed values', () => {
+  it('switches every chart to the converted values without the filter, and back', async () => {
+    const { viewer } = setup('flight.csv', async () => recordReply(`${row}\n2000,101300,0,0,1000,0,0,0,3600,981,1300\n`));
+    await viewer.load();
+    const smoothedPressure = Array.from(get(viewer.state).charts[3].series[0].values);
+    viewer.showSmoothed(false);
+    expect(get(viewer.state).smoothed).toBe(false);
+    expect(Array.from(get(viewer.state).charts[3].series[0].values)).toEqual([1013.25, 1013]);
+    expect(Array.from(get(viewer.state).charts[0].series[0].values)).toEqual([12, 13]);
+    viewer.showSmoothed(true);
+    expect(Array.from(get(viewer.state).charts[3].series[0].values)).toEqual(smoothedPressure);
+  });
+});
+
+describe('exporting as CSV', () => {
+  it('offers the header and every line as it arrived, under the name plus .csv', async () => {
+    const record = `${row}\r\nnot,a,row\n${row}\n`;
+    const { viewer, deps } = setup('log.csv', async () => recordReply(record));
+    await viewer.load();
+    viewer.exportCsv();
+    expect(deps.download.mock.calls).toEqual([
+      [
+        'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude\n' +
+          `${row}\r\nnot,a,row\n${row}\n\n`,
+        'log.csv.csv',
+      ],
+    ]);
+  });
+
+  it('offers nothing while there is no valid row', async () => {
+    const { viewer, deps } = setup('log', async () => recordReply('nothing here\n'));
+    await viewer.load();
+    viewer.exportCsv();
+    expect(deps.download).not.toHaveBeenCalled();
+  });
+});
+
+describe('deleting the log', () => {
+  async function loaded(deleteAnswer: (call: HostCall) => Promise<unknown>, options = {}) {
+    const setupResult = setup('flight.csv', async (call) => (String(call.args.data).startsWith('cd 0c') ? recordReply(`${row}\n`) : deleteAnswer(call)), options);
+    await setupResult.viewer.load();
+    setupResult.viewer.askToDelete();
+    return setupResult;
+  }
+
+  it('deletes with a 4 s timeout and returns to the stored logs', async () => {
+    const { viewer, calls, gate, deps, heldDuringCall } = await loaded(async () => acknowledged);
+    await viewer.confirmDelete();
+    const sent = calls[1];
+    expect(sent.args.timeout).toBe(4000);
+    expect(String(sent.args.data).split(' ')).toHaveLength(64);
+    expect(String(sent.args.data).startsWith('cd 12 3d 66 6c 69 67 68 74')).toBe(true);
+    expect(heldDuringCall[1]).toBe(true);
+    expect(gate.interrupts.getBattery).toBe(true);
+    expect(deps.goTo.mock.calls).toEqual([['/manage/data']]);
+    expect(deps.showError).not.toHaveBeenCalled();
+  });
+
+  it('waits half a second first when a battery read is in flight', async () => {
+    const { viewer, deps } = await loaded(async () => acknowledged, { gettingBattery: true });
+    deps.wait.mockClear();
+    await viewer.confirmDelete();
+    expect(deps.wait.mock.calls).toEqual([[500]]);
+  });
+
+  it('keeps the dialog open and reports a delete the tag did not confirm', async () => {
+    const { viewer, gate, deps } = await loaded(async () => '');
+    await viewer.confirmDelete();
+    expect(deps.showError.mock.calls).toEqual([['Failed to delete file']]);
+    expect(deps.goTo).not.toHaveBeenCalled();
+    expect(gate.interrupts.getBattery).toBe(true);
+    expect(get(viewer.state)).toMatchObject({ confirming: true, deleting: false, rowCount: 1 });
+    expect(get(viewer.state).charts).toHaveLength(6);
+  });
+
+  it('sends nothing for a second confirmation while a delete runs, also during the wait', async () => {
+    let finishWait!: () => void;
+    const { viewer, calls, deps } = await loaded(async () => acknowledged, { gettingBattery: true });
+    deps.wait.mockImplementation(() => new Promise<void>((resolve) => (finishWait = resolve)));
+    const first = viewer.confirmDelete();
+    expect(get(viewer.state).deleting).toBe(true);
+    await viewer.confirmDelete();
+    finishWait();
+    await first;
+    expect(calls).toHaveLength(2);
+    expect(deps.goTo).toHaveBeenCalledTimes(1);
+  });
+});

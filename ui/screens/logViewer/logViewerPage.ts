@@ -1,0 +1,202 @@
+// What the log viewer does: load one log from the tag, chart it, export it as
+// CSV and delete it. The screen only binds this state and forwards clicks.
+import { writable, type Readable } from 'svelte/store';
+import * as toasts from '../../components/toasts';
+import { deviceApi } from '../../protocol/deviceApi';
+import type { CallResult } from '../../protocol/callResult';
+import { sleep } from '../../workspace/helpers';
+import { interrupts, type InterruptGate } from '../../workspace/interrupts';
+import { navigate } from '../../workspace/router';
+import { markStep } from '../../host/instrumentation';
+import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
+import { csvContent, csvFileName } from '../../logviewer/csvExport';
+import { offerDownload } from '../../logviewer/download';
+import { KalmanFilter } from '../../logviewer/kalman';
+import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
+import { buildLogSeries } from '../../logviewer/logSeries';
+
+export const storedLogsPath = '/manage/data';
+const loadWaitMs = 1000;
+const deleteWaitMs = 500;
+const deleteTimeoutMs = 4000;
+
+export interface LogViewerState {
+  loading: boolean;
+  // Reply bytes received so far while loading, when the host reports them.
+  received: number | null;
+  // Valid rows of the record; export and delete need at least one.
+  rowCount: number;
+  // Empty until a load succeeded; then the six charts in display order.
+  charts: ChartSpec[];
+  smoothed: boolean;
+  deleting: boolean;
+  confirming: boolean;
+}
+
+export interface LogViewerDeps {
+  api: Pick<typeof deviceApi, 'call'>;
+  gate: InterruptGate;
+  wait: (ms: number) => Promise<void>;
+  showError: (text: string) => void;
+  goTo: (path: string) => void;
+  download: (content: string, fileName: string) => void;
+}
+
+const defaultDeps: LogViewerDeps = {
+  api: deviceApi,
+  gate: interrupts,
+  wait: sleep,
+  showError: toasts.error,
+  goTo: navigate,
+  download: offerDownload,
+};
+
+// The reply carried no log text at all (an empty reply body).
+export const noRecordText = 'The tag sent no log data';
+
+function errorText(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+function recordOf(result: CallResult & { success: true }): string {
+  if ('data' in result && typeof result.data.record === 'string') return result.data.record;
+  throw new Error(noRecordText);
+}
+
+export class LogViewer {
+  readonly fileName: string;
+  private readonly deps: LogViewerDeps;
+  // One filter per visit, built before the load; it keeps nothing between runs.
+  private readonly filter = new KalmanFilter();
+  private readonly store = writable<LogViewerState>({
+    loading: false,
+    received: null,
+    rowCount: 0,
+    charts: [],
+    smoothed: true,
+    deleting: false,
+    confirming: false,
+  });
+  private current: LogViewerState;
+  // The decoded record: its lines go into the export, its columns into the charts.
+  private log: DecodedLog | null = null;
+  private chartsByMode = new Map<boolean, ChartSpec[]>();
+
+  constructor(fileName: string, deps: Partial<LogViewerDeps> = {}) {
+    this.fileName = fileName;
+    this.deps = { ...defaultDeps, ...deps };
+    this.current = { loading: false, received: null, rowCount: 0, charts: [], smoothed: true, deleting: false, confirming: false };
+  }
+
+  get state(): Readable<LogViewerState> {
+    return { subscribe: this.store.subscribe };
+  }
+
+  get lines(): readonly string[] {
+    return this.log?.lines ?? [];
+  }
+
+  get rows(): ReadonlyList<readonly string[]> | readonly (readonly string[])[] {
+    return this.log?.rows ?? [];
+  }
+
+  private update(change: Partial<LogViewerState>): void {
+    this.current = { ...this.current, ...change };
+    this.store.set(this.current);
+  }
+
+  async load(): Promise<void> {
+    if (this.current.loading) return;
+    this.update({ loading: true, received: null });
+    const { api, gate, wait, showError } = this.deps;
+    try {
+      gate.hold('getBattery');
+      if (gate.interrupts.gettingBattery) await wait(loadWaitMs);
+      let result: CallResult;
+      markStep('corvane:log-requested');
+      try {
+        result = await api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
+          onProgress: (received) => this.update({ received }),
+        });
+      } finally {
+        gate.release('getBattery');
+      }
+      if (!result.success) {
+        showError('Failed to get data');
+        return;
+      }
+      this.log = decodeLog(recordOf(result));
+      markStep('corvane:log-decoded', { rows: this.log.rows.length });
+      this.update({ rowCount: this.log.rows.length });
+      this.update({ charts: this.chartsFor(true) });
+    } catch (error) {
+      showError(errorText(error));
+    } finally {
+      this.update({ loading: false, received: null });
+    }
+  }
+
+  private chartsFor(smoothed: boolean): ChartSpec[] {
+    let charts = this.chartsByMode.get(smoothed);
+    if (!charts) {
+      if (!this.log) return [];
+      const series = buildLogSeries(this.log, { smoothed, filter: this.filter });
+      markStep('corvane:log-series');
+      charts = buildChartSpecs(series);
+      markStep('corvane:log-charts-built');
+      this.chartsByMode.set(smoothed, charts);
+    }
+    return charts;
+  }
+
+  // The raw values show what smoothing may have flattened; smoothed stays the default.
+  showSmoothed(smoothed: boolean): void {
+    if (smoothed === this.current.smoothed || this.current.charts.length === 0) return;
+    try {
+      this.update({ charts: this.chartsFor(smoothed), smoothed });
+    } catch (error) {
+      this.deps.showError(errorText(error));
+    }
+  }
+
+  exportCsv(): void {
+    if (!this.log || this.log.rows.length === 0) return;
+    this.deps.download(csvContent(this.log), csvFileName(this.fileName));
+  }
+
+  back(): void {
+    this.deps.goTo(storedLogsPath);
+  }
+
+  askToDelete(): void {
+    this.update({ confirming: true });
+  }
+
+  setConfirming(confirming: boolean): void {
+    if (confirming !== this.current.confirming) this.update({ confirming });
+  }
+
+  async confirmDelete(): Promise<void> {
+    if (this.current.deleting) return;
+    this.update({ deleting: true });
+    const { api, gate, wait, showError, goTo } = this.deps;
+    let succeeded = false;
+    try {
+      gate.hold('getBattery');
+      if (gate.interrupts.gettingBattery) await wait(deleteWaitMs);
+      try {
+        const result = await api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs);
+        succeeded = result.success;
+      } finally {
+        gate.release('getBattery');
+      }
+      if (!succeeded) showError('Failed to delete file');
+    } catch (error) {
+      showError(errorText(error));
+    } finally {
+      this.update({ deleting: false });
+    }
+    if (succeeded) goTo(storedLogsPath);
+  }
+}

@@ -1,0 +1,78 @@
+import { beforeEach, describe, expect, it, vi, afterEach } from 'vitest';
+import { scriptHost } from '../../testing/scriptedHost';
+import { interrupts } from '../../workspace/interrupts';
+import * as toasts from '../../components/toasts';
+import { StoredLogsState } from './storedLogsPage.svelte';
+import { acknowledged, longTextReply, refused } from '../../testing/deviceReplies';
+
+vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
+
+function tag(replies: string[]): string[] {
+  const sent: string[] = [];
+  scriptHost(async ({ args }) => {
+    sent.push(String(args.data));
+    return replies.shift() ?? '';
+  });
+  return sent;
+}
+
+const names = (logs: StoredLogsState) => logs.rows.map((file) => file.name);
+
+beforeEach(() => {
+  interrupts.release('getBattery');
+  interrupts.hold('gettingBattery');
+  vi.mocked(toasts.error).mockClear();
+});
+afterEach(() => vi.useRealTimers());
+
+describe('stored logs load', () => {
+  it('lists the files of a list spread over several packets, config counted but not shown', async () => {
+    const list = `config,64\n1700000000000,2048\n${'x'.repeat(70)},5\n`;
+    const sent = tag([longTextReply(list)]);
+    const logs = new StoredLogsState();
+    await logs.load();
+    expect(sent).toEqual(['cd 0b 00']);
+    expect(names(logs)).toEqual(['1700000000000', 'x'.repeat(70)]);
+    expect(logs.totalText).toBe('2.12 KB');
+    expect(logs.loading).toBe(false);
+    expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('keeps the earlier rows when a reload fails', async () => {
+    tag([longTextReply('1700000000000,2048\n'), refused]);
+    const logs = new StoredLogsState();
+    await logs.load();
+    await logs.load();
+    expect(toasts.error).toHaveBeenCalledWith('Data could not be retrieved');
+    expect(names(logs)).toEqual(['1700000000000']);
+    expect(logs.loading).toBe(false);
+    expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('reads a reply without data as an empty store', async () => {
+    tag([longTextReply('a,1\n'), acknowledged]);
+    const logs = new StoredLogsState();
+    await logs.load();
+    await logs.load();
+    expect(logs.entries).toEqual([]);
+    expect(toasts.error).not.toHaveBeenCalled();
+  });
+
+  it('waits a second for a battery read in flight, says so on the console, and ignores a second start', async () => {
+    vi.useFakeTimers();
+    const log = vi.spyOn(console, 'log').mockImplementation(() => {});
+    const sent = tag([longTextReply('a,1\n')]);
+    interrupts.release('gettingBattery');
+    const logs = new StoredLogsState();
+    const done = logs.load();
+    void logs.load();
+    expect(log).toHaveBeenCalledWith('something is currently getting the battery');
+    expect(interrupts.interrupts.getBattery).toBe(false);
+    await vi.advanceTimersByTimeAsync(999);
+    expect(sent).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    await done;
+    expect(sent).toEqual(['cd 0b 00']);
+    log.mockRestore();
+  });
+});

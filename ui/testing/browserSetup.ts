@@ -1,0 +1,2 @@
+// Every component test sees the pages' own look.
+import '../components/theme.css';
