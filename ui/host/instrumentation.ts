@@ -1,8 +1,34 @@
 // Named instants on the page's performance timeline (User Timing), so that a
-// profiler or a benchmark can split a long operation into its steps. Costs a
-// few microseconds and keeps only the latest instant of each name.
-export function markStep(name: string, detail?: Record<string, number>): void {
-  if (typeof performance === 'undefined' || typeof performance.mark !== 'function') return;
+// profiler, a benchmark or an end-to-end test can split a long operation into
+// its steps from outside. Every mark the UI sets is named here, and nothing
+// else in the UI touches the timeline. Each costs a few microseconds.
+export const marks = {
+  replyReceived: 'corvane:reply-received',
+  replyBytes: 'corvane:reply-bytes',
+  replyJoined: 'corvane:reply-joined',
+  logRequested: 'corvane:log-requested',
+  logDecoded: 'corvane:log-decoded',
+  logSeries: 'corvane:log-series',
+  logChartsBuilt: 'corvane:log-charts-built',
+  logPainted: 'corvane:log-painted',
+  // One per file list received by the stored logs screen; tests count them.
+  storeListReceived: 'store-list-received',
+} as const;
+
+export type MarkName = (typeof marks)[keyof typeof marks];
+
+function timelineAvailable(): boolean {
+  return typeof performance !== 'undefined' && typeof performance.mark === 'function';
+}
+
+// A step of an operation: only the latest instant of each name is kept.
+export function markStep(name: MarkName, detail?: Record<string, number>): void {
+  if (!timelineAvailable()) return;
   performance.clearMarks(name);
   performance.mark(name, detail ? { detail } : undefined);
+}
+
+// An event that is counted: every instant is kept.
+export function markEach(name: MarkName): void {
+  if (timelineAvailable()) performance.mark(name);
 }

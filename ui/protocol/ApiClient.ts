@@ -1,4 +1,5 @@
 import { invoke } from '../host/backend';
+import { errorText } from '../host/errorText';
 import { followWriteProgress, type CallOptions } from './writeProgress';
 import type { ApiDocument, FieldSet, Method, Operation } from './apiDocument';
 import { apiSchemas, type ApiSchemaKey } from './apiSchemas';
@@ -70,7 +71,7 @@ export class ApiClient {
     try {
       reply = await deviceExchanges.run(target, () => invoke('write_data', args));
     } catch (error) {
-      return { success: false, message: hostErrorText(error) };
+      return { success: false, message: errorText(error) };
     } finally {
       progress?.stop();
     }
@@ -107,11 +108,4 @@ export class ApiClient {
     if (operation === undefined) throw new Error(`Unknown device command: ${path} has no ${method} operation`);
     return operation;
   }
-}
-
-// The host rejects with its failure text; anything else is turned into text.
-function hostErrorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
 }

@@ -1,36 +1,38 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { useBackend } from '../host/backend';
-import { _selectedDevice, type SelectedDevice } from '../workspace/stores';
+import { usePortSource } from './choosePort';
 import { ApiClient } from './ApiClient';
 import { deviceApi } from './deviceApi';
 import { scriptWriteData } from '../testing/scriptedHost';
 
-const tag = (port: string): SelectedDevice => ({ vid: 0xaef0, pid: 0, port });
+// The port of the device the UI has selected, as the workspace hands it to the client.
+let selectedPort: string | null = null;
+usePortSource(() => selectedPort);
 
 afterEach(() => {
-  _selectedDevice.set(null);
+  selectedPort = null;
   useBackend(undefined);
 });
 
 describe('port choice', () => {
-  it.each<[string, SelectedDevice | null, string | undefined, string]>([
+  it.each<[string, string | null, string | undefined, string]>([
     ['nothing selected, no port given', null, undefined, ''],
     ['nothing selected, port given', null, 'COM7', 'COM7'],
-    ['selected device wins over the port given', tag('COM3'), 'COM7', 'COM3'],
-    ['selected device without a port', tag(''), 'COM7', 'COM7'],
+    ['selected device wins over the port given', 'COM3', 'COM7', 'COM3'],
+    ['selected device without a port', '', 'COM7', 'COM7'],
   ])('%s', async (_label, selected, port, expected) => {
-    _selectedDevice.set(selected);
+    selectedPort = selected;
     const calls = scriptWriteData(() => '001A0E');
     await deviceApi.call('/whois', 'get', {}, port);
     expect(calls.map((c) => c.port)).toEqual([expected]);
   });
 
   it('keeps the device selected when the call started, even if the selection is cleared at once', async () => {
-    _selectedDevice.set(tag('COM3'));
+    selectedPort = 'COM3';
     let answer!: (reply: string) => void;
     const calls = scriptWriteData(() => new Promise<string>((resolve) => (answer = resolve)));
     const pending = deviceApi.call('/state', 'post', { state: 3 }, 'COM7');
-    _selectedDevice.set(null);
+    selectedPort = null;
     answer('001A00');
     expect(await pending).toEqual({ success: true, message: null });
     expect(calls).toEqual([{ port: 'COM3', timeout: 100, data: 'cd 07 01 03' }]);

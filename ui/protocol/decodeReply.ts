@@ -4,7 +4,7 @@ import { fieldWidth } from './fieldWidth';
 import { replyFields } from './operationFields';
 import { readInteger, readString } from './readField';
 import { replyBytes } from './replyBytes';
-import { markStep } from '../host/instrumentation';
+import { marks, markStep } from '../host/instrumentation';
 
 const ACKNOWLEDGEMENT = 0x1a;
 const HEADER_BYTES = 3;
@@ -13,9 +13,9 @@ const PACKET_BYTES = 64;
 // Reads a reply text against an operation's reply fields. Never throws: a reply
 // that is not hex, too short or not acknowledged is a failure with message null.
 export function decodeReply(reply: string, operation: Operation): CallResult {
-  markStep('corvane:reply-received');
+  markStep(marks.replyReceived);
   const bytes = replyBytes(reply);
-  markStep('corvane:reply-bytes');
+  markStep(marks.replyBytes);
   if (bytes === null || bytes.length < 2 || bytes[1] !== ACKNOWLEDGEMENT) {
     return { success: false, message: null };
   }
@@ -36,6 +36,6 @@ export function decodeReply(reply: string, operation: Operation): CallResult {
         : readInteger(bytes, offset, field.format, packets, stride);
     offset += packets * stride;
   }
-  markStep('corvane:reply-joined');
+  markStep(marks.replyJoined);
   return { success: true, data };
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { _selectedDevice } from '../workspace/stores';
+import { usePortSource } from './choosePort';
 import { deviceApi } from './deviceApi';
 import { PortQueue } from './portQueue';
 import { scriptWriteData } from '../testing/scriptedHost';
@@ -21,7 +21,9 @@ function heldHost() {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-afterEach(() => _selectedDevice.set(null));
+let selectedPort: string | null = null;
+usePortSource(() => selectedPort);
+afterEach(() => (selectedPort = null));
 
 describe('device exchanges per port', () => {
   it('runs calls to one port one after another in call order, and other ports beside them', async () => {
@@ -46,10 +48,10 @@ describe('device exchanges per port', () => {
 
   it('takes the port as the call starts, even when the exchange waits its turn', async () => {
     const { calls, waiting } = heldHost();
-    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'A' });
+    selectedPort = 'A';
     void deviceApi.call('/bat', 'get');
     void deviceApi.call('/state', 'post', { state: 3 });
-    _selectedDevice.set(null);
+    selectedPort = null;
     await settle();
     waiting[0].answer('');
     await settle();

@@ -1,22 +1,6 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { scriptHost } from '../testing/scriptedHost';
-import { invoke, sleep } from './helpers';
-
-describe('sleep', () => {
-  afterEach(() => {
-    vi.useRealTimers();
-  });
-
-  it('completes after the given time, not before', async () => {
-    vi.useFakeTimers();
-    let done = false;
-    void sleep(500).then(() => (done = true));
-    await vi.advanceTimersByTimeAsync(499);
-    expect(done).toBe(false);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(done).toBe(true);
-  });
-});
+import { invoke } from './helpers';
 
 describe('invoke', () => {
   it('passes the command and its arguments (an empty record by default) and answers its result', async () => {

@@ -2,8 +2,7 @@
 // The buttons light up from the mode read back, not from the request.
 import { get, writable, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
-import { interrupts } from '../../workspace/interrupts';
-import { sleep } from '../../workspace/helpers';
+import { withBatteryPaused } from '../../workspace/batteryGate';
 import { _deviceState } from '../../workspace/stores';
 import { deviceCall } from '../../workspace/deviceCall';
 
@@ -14,15 +13,11 @@ const announcements: Record<Mode, string> = {
   3: 'Device set to lock mode',
 };
 
+// Any of these in flight may be on the port: the state read waits for it.
+const busyFlags = ['gettingBattery', 'gettingConfig', 'flashingFirmware', 'gettingData', 'gettingFile'] as const;
+
 export async function refreshState(): Promise<void> {
-  interrupts.hold('getBattery');
-  await sleep(100);
-  const flags = interrupts.interrupts;
-  if (flags.gettingBattery || flags.gettingConfig || flags.flashingFirmware || flags.gettingData || flags.gettingFile) {
-    await sleep(500);
-  }
-  const result = await deviceCall('/state', 'get');
-  interrupts.release('getBattery');
+  const result = await withBatteryPaused({ settleMs: 100, waitMs: 500, waitFor: busyFlags }, () => deviceCall('/state', 'get'));
   if (result.success && 'data' in result) _deviceState.set(result.data.state);
 }
 
@@ -35,14 +30,13 @@ export class ModeToggle {
     if (Number(get(_deviceState)) === mode || get(this.busyStore) !== null) return;
     this.busyStore.set(mode);
     try {
-      interrupts.hold('getBattery');
-      if (interrupts.interrupts.gettingBattery) await sleep(500);
-      const posted = await deviceCall('/state', 'post', { state: mode });
-      await refreshState();
-      if (posted.success) toasts.success(announcements[mode]);
+      await withBatteryPaused({ waitMs: 500 }, async () => {
+        const posted = await deviceCall('/state', 'post', { state: mode });
+        await refreshState();
+        if (posted.success) toasts.success(announcements[mode]);
+      });
     } finally {
       this.busyStore.set(null);
-      interrupts.release('getBattery');
     }
   }
 }

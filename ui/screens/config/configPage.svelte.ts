@@ -4,8 +4,9 @@ import { get } from 'svelte/store';
 import { deviceApi } from '../../protocol/deviceApi';
 import type { CallResult } from '../../protocol/callResult';
 import * as toasts from '../../components/toasts';
+import { errorText } from '../../host/errorText';
+import { withBatteryPaused } from '../../workspace/batteryGate';
 import { interrupts } from '../../workspace/interrupts';
-import { sleep } from '../../workspace/helpers';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorStatus';
 import { timeText } from '../../format/timeText';
@@ -34,8 +35,10 @@ export class ConfigScreenState {
 
   async load(): Promise<void> {
     if (this.loading) return;
-    interrupts.hold('getBattery');
-    if (interrupts.interrupts.gettingBattery) await sleep(batteryReadWaitMs);
+    await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.loadSteps());
+  }
+
+  private async loadSteps(): Promise<void> {
     interrupts.hold('gettingConfig');
     this.loading = true;
 
@@ -43,14 +46,12 @@ export class ConfigScreenState {
     if (!config.success) {
       // The prompt stays up until the user leaves the page; the battery poll resumes.
       toasts.error('Config could not be read');
-      interrupts.release('getBattery');
       return;
     }
     const fields = fieldsOf(config, ['name'], ['lfsError', 'spiErrors', 'syncedTime']);
     if (!fields) {
       // An acknowledged reply without the fields: nothing to show, so the load ends here.
       toasts.error('Config could not be read');
-      interrupts.release('getBattery');
       this.loading = false;
       return;
     }
@@ -64,7 +65,6 @@ export class ConfigScreenState {
     }
 
     const state = await deviceApi.call('/state', 'get');
-    interrupts.release('getBattery');
     const stateFields = fieldsOf(state, ['state'], ['state']);
     if (stateFields) _deviceState.set(stateFields.state);
     else console.warn('could not read the device state after the configuration');
@@ -79,27 +79,28 @@ export class ConfigScreenState {
       return;
     }
     this.saving = true;
-    interrupts.hold('getBattery');
     try {
-      if (interrupts.interrupts.gettingBattery) await sleep(batteryReadWaitMs);
-      const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
-      if (!posted.success) {
-        toasts.error('Could not save config');
-        return;
-      }
-      // A failed clock write is not reported: the read that follows shows the clock as it is.
-      await deviceApi.call('/time', 'post', { time: Date.now() });
-      const clock = fieldsOf(await deviceApi.call('/time', 'get'), ['time'], ['time']);
-      if (clock) this.setDeviceTime(Number(clock.time));
-      else console.warn('could not read the device clock after setting it');
-      toasts.success('Saved config');
+      await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.saveSteps(name));
     } catch (error) {
       // A name the wire cannot carry (a character above code 255) is refused before sending.
-      toasts.error(error instanceof Error ? error.message : String(error));
+      toasts.error(errorText(error));
     } finally {
-      interrupts.release('getBattery');
       this.saving = false;
     }
+  }
+
+  private async saveSteps(name: string): Promise<void> {
+    const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
+    if (!posted.success) {
+      toasts.error('Could not save config');
+      return;
+    }
+    // A failed clock write is not reported: the read that follows shows the clock as it is.
+    await deviceApi.call('/time', 'post', { time: Date.now() });
+    const clock = fieldsOf(await deviceApi.call('/time', 'get'), ['time'], ['time']);
+    if (clock) this.setDeviceTime(Number(clock.time));
+    else console.warn('could not read the device clock after setting it');
+    toasts.success('Saved config');
   }
 
   private setDeviceTime(ms: number): void {

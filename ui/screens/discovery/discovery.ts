@@ -2,8 +2,8 @@
 // pick of a row (liveness check, selection, move to the workspace).
 import { writable, get, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
-import type { CallResult } from '../../protocol/callResult';
-import { deviceApi } from '../../protocol/deviceApi';
+import { errorText } from '../../host/errorText';
+import { deviceCall } from '../../workspace/deviceCall';
 import { invoke, sleep } from '../../workspace/helpers';
 import { navigate } from '../../workspace/router';
 import { _selectedDevice, type SelectedDevice } from '../../workspace/stores';
@@ -12,20 +12,6 @@ import { accessAdvice, readDiagnosis } from './portAccess';
 
 export const LISTING_PAUSE_MS = 1000;
 
-function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
-
-// A device call that cannot throw: a refused call is a failure like the device's own.
-async function deviceCall(path: string, port: string): Promise<CallResult> {
-  try {
-    return await deviceApi.call(path, 'get', {}, port);
-  } catch (error) {
-    return { success: false, message: errorText(error) };
-  }
-}
 
 export class Discovery {
   private readonly rowStore = writable<DeviceRow[]>([]);
@@ -69,7 +55,7 @@ export class Discovery {
   }
 
   private async identify(row: DeviceRow): Promise<void> {
-    const result = await deviceCall('/whois', row.device.port);
+    const result = await deviceCall('/whois', 'get', {}, row.device.port);
     if (!result.success) this.diagnoseIfUnopened(row, result.message);
     if (!result.success || !('data' in result)) return;
     const { deviceSerial, hardwareId, firmwareId } = result.data;
@@ -84,7 +70,7 @@ export class Discovery {
     if (!row || row.busy) return;
     this.update(key, (current) => ({ ...current, busy: true }));
     const toastId = toasts.loading(`Connecting to ${row.device.serialNumber ?? ''}...`);
-    const result = await deviceCall('/cpr', row.device.port);
+    const result = await deviceCall('/cpr', 'get', {}, row.device.port);
     if (!result.success) {
       toasts.dismiss(toastId);
       toasts.error('Device is not available');

@@ -2,11 +2,10 @@
 // the page; the flows report everything as console lines.
 import { get, writable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
-import { deviceApi } from '../../protocol/deviceApi';
-import type { CallResult } from '../../protocol/callResult';
 import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backend';
-import { sleep } from '../../workspace/helpers';
-import { interrupts } from '../../workspace/interrupts';
+import { errorText } from '../../host/errorText';
+import { withBatteryPaused } from '../../workspace/batteryGate';
+import { deviceCall } from '../../workspace/deviceCall';
 import { parseDfuProgress, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
 
@@ -34,20 +33,6 @@ export const firmwareFileFilters = [{ name: 'Firmware Files', extensions: ['bin'
 // A wait for a battery read already on the serial port to end.
 const batteryReadWaitMs = 1000;
 
-// The text of a failed host command: the host rejects with its failure text.
-function failureText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
-
-async function succeeds(call: Promise<CallResult>): Promise<boolean> {
-  try {
-    return (await call).success;
-  } catch {
-    return false;
-  }
-}
 
 export class FirmwareUpdatePage {
   // Only ever appended to; `lineCount` announces every append.
@@ -68,7 +53,7 @@ export class FirmwareUpdatePage {
     try {
       return listen<unknown>('dfu-output', (payload) => this.hostOutput(payload));
     } catch (error) {
-      this.append('error', `Could not receive the host's output: ${failureText(error)}`);
+      this.append('error', `Could not receive the host's output: ${errorText(error)}`);
       return () => {};
     }
   }
@@ -89,7 +74,7 @@ export class FirmwareUpdatePage {
         chosen = await openFileDialog({ filters: firmwareFileFilters });
       } catch (error) {
         this.selectedFile = null;
-        this.append('error', `Could not select file: ${failureText(error)}`);
+        this.append('error', `Could not select file: ${errorText(error)}`);
         return;
       }
       this.selectedFile = typeof chosen === 'string' && chosen !== '' ? chosen : null;
@@ -138,34 +123,30 @@ export class FirmwareUpdatePage {
     this.append('info', 'Checking device state...');
     if (!(await this.validate(file))) return;
 
-    interrupts.hold('getBattery');
-    try {
-      if (interrupts.interrupts.gettingBattery) await sleep(batteryReadWaitMs);
+    await withBatteryPaused({ waitMs: batteryReadWaitMs }, async () => {
       toasts.loading('Flashing firmware...');
       this.append('info', 'Setting device to enable modification');
-      if (!(await succeeds(deviceApi.call('/state', 'post', { state: 2 })))) {
+      if (!(await deviceCall('/state', 'post', { state: 2 })).success) {
         this.append('error', 'Failed to set state');
         return;
       }
       this.append('info', 'Device state set');
       this.append('info', 'Putting device to DFU mode');
-      if (!(await succeeds(deviceApi.call('/enter-dfu', 'post')))) {
+      if (!(await deviceCall('/enter-dfu', 'post')).success) {
         this.append('error', 'Failed to set DFU mode');
         return;
       }
       this.append('info', 'DFU mode set');
       // flash_firmware itself waits for the device to come back as a DFU device.
       await this.flash(file, confirmedSuccessLine);
-    } finally {
-      interrupts.release('getBattery');
-    }
+    });
   }
 
   private async validate(file: string | null): Promise<boolean> {
     try {
       await invoke('validate_firmware', { file });
     } catch (error) {
-      this.append('error', `Failed to flash firmware: ${failureText(error)}`);
+      this.append('error', `Failed to flash firmware: ${errorText(error)}`);
       return false;
     }
     this.append('info', 'Validation Complete');
@@ -176,7 +157,7 @@ export class FirmwareUpdatePage {
     try {
       await invoke('flash_firmware', { file });
     } catch (error) {
-      this.append('error', `Failed to flash firmware: ${failureText(error)}`);
+      this.append('error', `Failed to flash firmware: ${errorText(error)}`);
       return;
     }
     this.append('warning', successLine);

@@ -4,10 +4,12 @@ import { writable, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { deviceApi } from '../../protocol/deviceApi';
 import type { CallResult } from '../../protocol/callResult';
+import { errorText } from '../../host/errorText';
+import { withBatteryPaused } from '../../workspace/batteryGate';
 import { sleep } from '../../workspace/helpers';
 import { interrupts, type InterruptGate } from '../../workspace/interrupts';
 import { navigate } from '../../workspace/router';
-import { markStep } from '../../host/instrumentation';
+import { marks, markStep } from '../../host/instrumentation';
 import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
 import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
@@ -53,11 +55,6 @@ const defaultDeps: LogViewerDeps = {
 
 // The reply carried no log text at all (an empty reply body).
 export const noRecordText = 'The tag sent no log data';
-
-function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
 
 function recordOf(result: CallResult & { success: true }): string {
   if ('data' in result && typeof result.data.record === 'string') return result.data.record;
@@ -111,23 +108,18 @@ export class LogViewer {
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
     try {
-      gate.hold('getBattery');
-      if (gate.interrupts.gettingBattery) await wait(loadWaitMs);
-      let result: CallResult;
-      markStep('corvane:log-requested');
-      try {
-        result = await api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
+      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, () => {
+        markStep(marks.logRequested);
+        return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
         });
-      } finally {
-        gate.release('getBattery');
-      }
+      });
       if (!result.success) {
         showError('Failed to get data');
         return;
       }
       this.log = decodeLog(recordOf(result));
-      markStep('corvane:log-decoded', { rows: this.log.rows.length });
+      markStep(marks.logDecoded, { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length });
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
@@ -142,9 +134,9 @@ export class LogViewer {
     if (!charts) {
       if (!this.log) return [];
       const series = buildLogSeries(this.log, { smoothed, filter: this.filter });
-      markStep('corvane:log-series');
+      markStep(marks.logSeries);
       charts = buildChartSpecs(series);
-      markStep('corvane:log-charts-built');
+      markStep(marks.logChartsBuilt);
       this.chartsByMode.set(smoothed, charts);
     }
     return charts;
@@ -183,14 +175,10 @@ export class LogViewer {
     const { api, gate, wait, showError, goTo } = this.deps;
     let succeeded = false;
     try {
-      gate.hold('getBattery');
-      if (gate.interrupts.gettingBattery) await wait(deleteWaitMs);
-      try {
-        const result = await api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs);
-        succeeded = result.success;
-      } finally {
-        gate.release('getBattery');
-      }
+      const result = await withBatteryPaused({ waitMs: deleteWaitMs, gate, wait }, () =>
+        api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs),
+      );
+      succeeded = result.success;
       if (!succeeded) showError('Failed to delete file');
     } catch (error) {
       showError(errorText(error));

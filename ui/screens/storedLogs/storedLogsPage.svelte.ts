@@ -2,13 +2,12 @@
 // entry and on Reload; a failed load keeps the rows of the last good one.
 import { deviceApi } from '../../protocol/deviceApi';
 import * as toasts from '../../components/toasts';
-import { interrupts } from '../../workspace/interrupts';
-import { sleep } from '../../workspace/helpers';
+import { markEach, marks } from '../../host/instrumentation';
+import { withBatteryPaused } from '../../workspace/batteryGate';
 import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeList';
 import { sizeText } from '../../format/sizeText';
 
 const batteryReadWaitMs = 1000;
-export const listReceivedMark = 'store-list-received';
 
 export class StoredLogsState {
   loading = $state(false);
@@ -19,16 +18,9 @@ export class StoredLogsState {
   async load(): Promise<void> {
     if (this.loading) return;
     this.loading = true;
-    interrupts.hold('getBattery');
     try {
-      if (interrupts.interrupts.gettingBattery) {
-        console.log('something is currently getting the battery');
-        await sleep(batteryReadWaitMs);
-      }
-      const result = await deviceApi.call('/store-meta', 'get');
-      // Lets anyone timing the screen tell the device's part from the drawing.
-      performance.mark(listReceivedMark);
-      interrupts.release('getBattery');
+      const result = await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => deviceApi.call('/store-meta', 'get'));
+      markEach(marks.storeListReceived);
       if (!result.success) {
         toasts.error('Data could not be retrieved');
         return;
@@ -36,7 +28,6 @@ export class StoredLogsState {
       // The tag answers an empty store with a reply of zero length: no data, no files.
       this.entries = 'data' in result ? parseStoreList(result.data.files ?? '') : [];
     } finally {
-      interrupts.release('getBattery');
       this.loading = false;
     }
   }
