@@ -1,0 +1,30 @@
+// The largest (or smallest) level a series holds for three samples in a row:
+// one or two wild samples in a row cannot set it, a real peak three samples
+// wide keeps its value.
+
+/**
+ * The largest value that three consecutive samples among `from`..`to` all
+ * reach (with fewer samples, that all of them reach), or with `side` −1 the
+ * smallest value they all stay at or below; null for an empty range.
+ */
+function heldExtreme(values: Float64Array, from: number, to: number, side: 1 | -1): number | null {
+  if (to < from) return null;
+  if (to - from < 2) {
+    const level = side * Math.min(side * values[from], side * values[to]);
+    return level;
+  }
+  let best = -Infinity;
+  let a = side * values[from];
+  let b = side * values[from + 1];
+  for (let i = from + 2; i <= to; i++) {
+    const c = side * values[i];
+    const level = a < b ? (a < c ? a : c) : b < c ? b : c;
+    if (level > best) best = level;
+    a = b;
+    b = c;
+  }
+  return side * best;
+}
+
+export const largestHeld = (values: Float64Array, from: number, to: number) => heldExtreme(values, from, to, 1);
+export const lowestHeld = (values: Float64Array, from: number, to: number) => heldExtreme(values, from, to, -1);
