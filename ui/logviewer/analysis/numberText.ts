@@ -17,9 +17,15 @@ export function withUnit(value: number | null | undefined, decimals: number, uni
   return present(value) ? `${fixed(value, decimals)} ${unit}` : missing;
 }
 
+/** Decimal text without the zeros that end its fraction: "2.50" → "2.5", "3.0" → "3". */
+export function trimmed(text: string): string {
+  return text.includes('.') && !text.includes('e') ? text.replace(/\.?0+$/, '') : text;
+}
+
 /**
- * `value` to `digits` significant digits, in plain notation (no exponent) for
- * magnitudes from 10⁻⁶ up; smaller ones keep an exponent so they do not read as 0.
+ * `value` rounded to `digits` significant digits and written without the zeros
+ * that would end its fraction, in plain notation (no exponent) for magnitudes
+ * from 10⁻⁶ up; smaller ones keep an exponent so they do not read as 0.
  */
 export function significant(value: number | null | undefined, digits = 6): string {
   if (!present(value)) return missing;
@@ -27,6 +33,6 @@ export function significant(value: number | null | undefined, digits = 6): strin
   const magnitude = Math.floor(Math.log10(Math.abs(value)));
   if (magnitude < -6) return value.toExponential(digits - 1);
   // toFixed takes at most 100 decimals; magnitudes from −6 need at most digits + 6.
-  const text = value.toFixed(Math.max(0, digits - 1 - magnitude));
-  return Number(text) === 0 ? text.replace('-', '') : text;
+  const text = trimmed(value.toFixed(Math.max(0, digits - 1 - magnitude)));
+  return Number(text) === 0 ? '0' : text;
 }
