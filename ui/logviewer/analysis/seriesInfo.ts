@@ -24,3 +24,25 @@ export const seriesInfo: Readonly<Record<ValueSeries, SeriesInfo>> = {
 
 /** "Altitude (m)". */
 export const labelWithUnit = (name: ValueSeries) => `${seriesInfo[name].label} (${seriesInfo[name].unit})`;
+
+const powers = ['', '', '²', '³', '⁴'];
+
+/** The unit divided by s^`power`: "m" → "m/s", "m/s²" → "m/s³", "hPa" → "hPa/s²". */
+export function perSecond(unit: string, power: 1 | 2): string {
+  const match = /^(.*)\/s([²³]?)$/.exec(unit);
+  if (!match) return `${unit}/s${powers[power]}`;
+  const already = match[2] === '' ? 1 : powers.indexOf(match[2]);
+  return `${match[1]}/s${powers[already + power]}`;
+}
+
+/** The unit times s: "m/s²" → "m/s", "m/s" → "m", "V" → "V·s". */
+export function timesSecond(unit: string): string {
+  const match = /^(.*)\/s([²³⁴]?)$/.exec(unit);
+  if (!match) return `${unit}·s`;
+  const power = match[2] === '' ? 1 : powers.indexOf(match[2]);
+  return power === 1 ? match[1] : `${match[1]}/s${powers[power - 1] || ''}`;
+}
+
+/** Units of a series' slope (per s) and integral (× s). */
+export const slopeUnit = (name: ValueSeries) => perSecond(seriesInfo[name].unit, 1);
+export const integralUnit = (name: ValueSeries) => timesSecond(seriesInfo[name].unit);
