@@ -20,10 +20,18 @@ function filtered(track: Track): Track {
   return { time: track.time, value: medianFilter(track.value) };
 }
 
+// Loops over a whole log sit in functions that end with them (see blocks.ts).
+
 function runningSums(values: Float64Array): Float64Array {
   const sums = new Float64Array(values.length + 1);
   for (let i = 0; i < values.length; i++) sums[i + 1] = sums[i] + values[i];
   return sums;
+}
+
+function magnitudes(x: Float64Array, y: Float64Array, z: Float64Array): Float64Array {
+  const out = new Float64Array(x.length);
+  for (let i = 0; i < x.length; i++) out[i] = Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+  return out;
 }
 
 /**
@@ -33,15 +41,11 @@ function runningSums(values: Float64Array): Float64Array {
  * the launch and burnout it marks.
  */
 export function flightData(series: LogSeries): FlightData {
-  const { accelX: x, accelY: y, accelZ: z } = series;
   const altitude = filtered(seriesTrack(series.time, series.altitude));
-  const magnitude = new Float64Array(x.length);
-  for (let i = 0; i < x.length; i++) magnitude[i] = Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
-  const acceleration = seriesTrack(series.time, magnitude);
   return {
     altitude,
     altitudeSums: runningSums(altitude.value),
-    acceleration,
+    acceleration: seriesTrack(series.time, magnitudes(series.accelX, series.accelY, series.accelZ)),
     voltage: seriesTrack(series.time, series.voltage),
   };
 }

@@ -33,6 +33,7 @@
 // A run of three samples and the median both mean one or two wild samples in a
 // row never make, move or hide an event.
 import type { FlightData } from './flightData';
+import { spread } from './branchless';
 import { quadraticAt } from './localFit';
 import { slidingMaximum, slidingMinimum } from './slidingExtreme';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
@@ -118,6 +119,8 @@ function boostLaunch(data: FlightData): number | null {
 }
 
 function climbLaunch({ altitude: { time, value } }: FlightData): number | null {
+  // Most logs without a boost never move 10 m at all: one pass tells.
+  if (!(spread(value) >= rules.climbHeight)) return null;
   const lowest = slidingMinimum(value);
   let windowStart = 0;
   for (let i = 0; i < value.length; i++) {
@@ -194,6 +197,13 @@ function finalLevel({ altitude: { value }, altitudeSums }: FlightData): number {
   return (altitudeSums[n] - altitudeSums[n - count]) / count;
 }
 
+/** The first index from which every value to the end lies within `band` of `level`. */
+function firstOfLastStretchNear(values: Float64Array, level: number, band: number): number {
+  let entry = values.length - 1;
+  while (entry > 0 && Math.abs(values[entry - 1] - level) <= band) entry--;
+  return entry;
+}
+
 interface Landing {
   time: number;
   descentRate: number | null;
@@ -202,10 +212,8 @@ interface Landing {
 function landing(data: FlightData, apogee: Apogee): Landing | null {
   const { time } = data.altitude;
   const smooth = runningMean(data.altitude, data.altitudeSums, rules.landingSmoothingSeconds);
-  const last = smooth.length - 1;
   const final = finalLevel(data);
-  let entry = last;
-  while (entry > 0 && Math.abs(smooth[entry - 1] - final) <= rules.landingBand) entry--;
+  const entry = firstOfLastStretchNear(smooth, final, rules.landingBand);
   if (time[entry] <= apogee.time) return null;
   const rateFrom = apogee.time + rules.descentDelaySeconds;
   if (time[entry] <= rateFrom) return { time: time[entry], descentRate: null };

@@ -1,6 +1,7 @@
 // The largest (or smallest) level a series holds for three samples in a row:
 // one or two wild samples in a row cannot set it, a real peak three samples
 // wide keeps its value.
+import { higher, lower } from './branchless';
 
 /**
  * The largest value that three consecutive samples among `from`..`to` all
@@ -9,21 +10,23 @@
  */
 function heldExtreme(values: Float64Array, from: number, to: number, side: 1 | -1): number | null {
   if (to < from) return null;
-  if (to - from < 2) {
-    const level = side * Math.min(side * values[from], side * values[to]);
-    return level;
-  }
-  let best = -Infinity;
+  if (to - from < 2) return side * Math.min(side * values[from], side * values[to]);
+  return side * largestOfThreeRun(values, from, to, side);
+}
+
+/** The largest level three consecutive samples of side × value all reach (the loop alone: see blocks.ts). */
+function largestOfThreeRun(values: Float64Array, from: number, to: number, side: 1 | -1): number {
   let a = side * values[from];
   let b = side * values[from + 1];
+  // The first level, not −∞, to start from: ∞ − ∞ is NaN (see branchless.ts).
+  let best = lower(lower(a, b), side * values[from + 2]);
   for (let i = from + 2; i <= to; i++) {
     const c = side * values[i];
-    const level = a < b ? (a < c ? a : c) : b < c ? b : c;
-    if (level > best) best = level;
+    best = higher(best, lower(lower(a, b), c));
     a = b;
     b = c;
   }
-  return side * best;
+  return best;
 }
 
 export const largestHeld = (values: Float64Array, from: number, to: number) => heldExtreme(values, from, to, 1);

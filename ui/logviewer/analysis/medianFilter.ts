@@ -1,22 +1,24 @@
 // A running median over five neighbouring samples: one or two wild samples in a
 // row (an ejection spike, a dropped bit) vanish, while a step keeps its place
 // to the sample and a plateau three samples wide or more keeps its value.
+// The comparisons are made without branches (see branchless.ts), so the median
+// is one of the five values to within a few ulps of the largest of them.
+import { blockEnd, blockRows } from './blocks';
+import { higher, lower } from './branchless';
 
 function medianOfThree(a: number, b: number, c: number): number {
-  const low = a < b ? a : b;
-  const high = a < b ? b : a;
-  return c <= low ? low : c >= high ? high : c;
+  return higher(lower(a, b), lower(higher(a, b), c));
 }
 
 function medianOfFive(a: number, b: number, c: number, d: number, e: number): number {
   // Of a, b, c, d, the larger pair minimum and the smaller pair maximum are the
   // middle two, whichever way the four are paired; the median of the five is
   // the median of those two and e.
-  const low = a < b ? a : b;
-  const high = a < b ? b : a;
-  const low2 = c < d ? c : d;
-  const high2 = c < d ? d : c;
-  return medianOfThree(e, low > low2 ? low : low2, high < high2 ? high : high2);
+  return medianOfThree(e, higher(lower(a, b), lower(c, d)), lower(higher(a, b), higher(c, d)));
+}
+
+function filterBlock(values: Float64Array, out: Float64Array, from: number, to: number): void {
+  for (let i = from; i < to; i++) out[i] = medianOfFive(values[i - 2], values[i - 1], values[i], values[i + 1], values[i + 2]);
 }
 
 /**
@@ -27,20 +29,8 @@ export function medianFilter(values: Float64Array): Float64Array {
   const n = values.length;
   if (n < 3) return values.slice();
   const out = new Float64Array(n);
-  // The window's samples travel in variables: each is read from the array once.
-  let a = values[0];
-  let b = values[1];
-  let c = values[2];
-  let d = values[3];
-  for (let i = 2; i < n - 2; i++) {
-    const e = values[i + 2];
-    out[i] = medianOfFive(a, b, c, d, e);
-    a = b;
-    b = c;
-    c = d;
-    d = e;
-  }
   out[0] = out[1] = medianOfThree(values[0], values[1], values[2]);
   out[n - 1] = out[n - 2] = medianOfThree(values[n - 3], values[n - 2], values[n - 1]);
+  for (let from = 2; from < n - 2; from += blockRows) filterBlock(values, out, from, blockEnd(from, n - 2));
   return out;
 }

@@ -10,6 +10,7 @@
 // With no values every statistic is NaN; with one, SD and slope are NaN and the
 // peak to peak and integral are 0.
 import type { ValueSeries } from '../logSeries';
+import { blockEnd, blockRows } from './blocks';
 import { rowsInRange } from './rowRange';
 
 export interface SeriesStats {
@@ -45,49 +46,53 @@ export interface NamedSeries {
   values: Float64Array;
 }
 
-function seriesStats(name: ValueSeries, time: Float64Array, values: Float64Array): SeriesStats {
-  let n = 0;
-  let sumT = 0;
-  let sumY = 0;
-  let sumSquares = 0;
-  let min = Infinity;
-  let max = -Infinity;
-  let minTime = NaN;
-  let maxTime = NaN;
-  let integral = 0;
-  let lastT = NaN;
-  let lastY = NaN;
-  for (let i = 0; i < values.length; i++) {
+// Every loop over the rows runs in blocks (see blocks.ts), carrying its sums
+// from block to block in a small array.
+
+/** Adds a block's finite values to [Σt, Σy, Σy², min, max, trapezoid area, n, last t, last y]. */
+function addPlainSums(time: Float64Array, values: Float64Array, from: number, to: number, sums: Float64Array): void {
+  let sumT = sums[0];
+  let sumY = sums[1];
+  let sumSquares = sums[2];
+  let min = sums[3];
+  let max = sums[4];
+  let area = sums[5];
+  let n = sums[6];
+  let lastT = sums[7];
+  let lastY = sums[8];
+  for (let i = from; i < to; i++) {
     const y = values[i];
     if (!Number.isFinite(y)) continue;
     const t = time[i];
-    n++;
     sumT += t;
     sumY += y;
     sumSquares += y * y;
-    if (y < min) {
-      min = y;
-      minTime = t;
-    }
-    if (y > max) {
-      max = y;
-      maxTime = t;
-    }
-    if (n > 1) integral += ((t - lastT) * (y + lastY)) / 2;
+    if (y < min) min = y;
+    if (y > max) max = y;
+    if (n > 0) area += ((t - lastT) * (y + lastY)) / 2;
+    n++;
     lastT = t;
     lastY = y;
   }
-  if (n === 0) {
-    return { series: name, n, min: NaN, minTime: NaN, max: NaN, maxTime: NaN, mean: NaN, sd: NaN, peakToPeak: NaN, rms: NaN, slope: NaN, integral: NaN };
-  }
-  const meanT = sumT / n;
-  const meanY = sumY / n;
-  let dy = 0;
-  let dyy = 0;
-  let dt = 0;
-  let dtt = 0;
-  let dty = 0;
-  for (let i = 0; i < values.length; i++) {
+  sums[0] = sumT;
+  sums[1] = sumY;
+  sums[2] = sumSquares;
+  sums[3] = min;
+  sums[4] = max;
+  sums[5] = area;
+  sums[6] = n;
+  sums[7] = lastT;
+  sums[8] = lastY;
+}
+
+/** Adds a block's finite values to [Σv, Σv², Σu, Σu², Σu·v] with u = t − meanT, v = y − meanY. */
+function addCentredSums(time: Float64Array, values: Float64Array, from: number, to: number, meanT: number, meanY: number, sums: Float64Array): void {
+  let dy = sums[0];
+  let dyy = sums[1];
+  let dt = sums[2];
+  let dtt = sums[3];
+  let dty = sums[4];
+  for (let i = from; i < to; i++) {
     const y = values[i];
     if (!Number.isFinite(y)) continue;
     const u = time[i] - meanT;
@@ -98,6 +103,26 @@ function seriesStats(name: ValueSeries, time: Float64Array, values: Float64Array
     dtt += u * u;
     dty += u * v;
   }
+  sums[0] = dy;
+  sums[1] = dyy;
+  sums[2] = dt;
+  sums[3] = dtt;
+  sums[4] = dty;
+}
+
+const nothing = { min: NaN, minTime: NaN, max: NaN, maxTime: NaN, mean: NaN, sd: NaN, peakToPeak: NaN, rms: NaN, slope: NaN, integral: NaN };
+
+function seriesStats(name: ValueSeries, time: Float64Array, values: Float64Array): SeriesStats {
+  const rows = values.length;
+  const plain = Float64Array.of(0, 0, 0, Infinity, -Infinity, 0, 0, NaN, NaN);
+  for (let from = 0; from < rows; from += blockRows) addPlainSums(time, values, from, blockEnd(from, rows), plain);
+  const [sumT, sumY, sumSquares, min, max, integral, n] = plain;
+  if (n === 0) return { series: name, n, ...nothing };
+  const meanT = sumT / n;
+  const meanY = sumY / n;
+  const centred = new Float64Array(5);
+  for (let from = 0; from < rows; from += blockRows) addCentredSums(time, values, from, blockEnd(from, rows), meanT, meanY, centred);
+  const [dy, dyy, dt, dtt, dty] = centred;
   // The corrections remove what the rounding of the means left in the deviations' sums.
   const squares = dyy - (dy * dy) / n;
   const timeSquares = dtt - (dt * dt) / n;
@@ -106,9 +131,9 @@ function seriesStats(name: ValueSeries, time: Float64Array, values: Float64Array
     series: name,
     n,
     min,
-    minTime,
+    minTime: time[values.indexOf(min)],
     max,
-    maxTime,
+    maxTime: time[values.indexOf(max)],
     mean: meanY + dy / n,
     sd: n > 1 ? Math.sqrt(Math.max(0, squares) / (n - 1)) : NaN,
     peakToPeak: max - min,
