@@ -19,13 +19,15 @@ function longFlight(shape: Parameters<typeof syntheticFlight>[0]): LogSeries {
   return syntheticFlight({ ...shape, restSeconds: (shape?.restSeconds ?? 5) + extra }).series;
 }
 
-function meanOfEverySeries(series: LogSeries, from = 0, to = series.time.length): number[] {
-  return valueSeries.map((name) => {
-    const values = series[name];
-    let sum = 0;
-    for (let i = from; i < to; i++) sum += values[i];
-    return sum / (to - from);
-  });
+// The loop alone in its function, as ours are (see blocks.ts), so that the peer is not slowed either.
+function sum(values: Float64Array): number {
+  let total = 0;
+  for (let i = 0; i < values.length; i++) total += values[i];
+  return total;
+}
+
+function meanOfEverySeries(series: LogSeries): number[] {
+  return valueSeries.map((name) => sum(series[name]) / series[name].length);
 }
 
 function checkedRows(series: LogSeries): LogSeries {

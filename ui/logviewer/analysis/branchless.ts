@@ -3,6 +3,10 @@
 // processor loses half the time, which made whole-log loops several times
 // slower. The result is one of the two to within the rounding of their sum: a
 // few ulps of the larger, so 10¹³ beside 10² leaves an error of about 10⁻³.
+//
+// Modules whose loops use them keep their own copies of these two lines: the
+// test runner reaches another module's functions through an object, a lookup
+// per sample that made the flight summary three times slower there.
 
 export const lower = (a: number, b: number) => (a + b - Math.abs(a - b)) * 0.5;
 export const higher = (a: number, b: number) => (a + b + Math.abs(a - b)) * 0.5;

@@ -1,7 +1,10 @@
 // The largest (or smallest) level a series holds for three samples in a row:
 // one or two wild samples in a row cannot set it, a real peak three samples
 // wide keeps its value.
-import { higher, lower } from './branchless';
+
+// A copy of branchless.ts's two, kept here for the loop below (see there).
+const lower = (a: number, b: number) => (a + b - Math.abs(a - b)) * 0.5;
+const higher = (a: number, b: number) => (a + b + Math.abs(a - b)) * 0.5;
 
 /**
  * The largest value that three consecutive samples among `from`..`to` all

@@ -4,7 +4,10 @@
 // The comparisons are made without branches (see branchless.ts), so the median
 // is one of the five values to within a few ulps of the largest of them.
 import { blockEnd, blockRows } from './blocks';
-import { higher, lower } from './branchless';
+
+// A copy of branchless.ts's two, kept here for the loop below (see there).
+const lower = (a: number, b: number) => (a + b - Math.abs(a - b)) * 0.5;
+const higher = (a: number, b: number) => (a + b + Math.abs(a - b)) * 0.5;
 
 function medianOfThree(a: number, b: number, c: number): number {
   return higher(lower(a, b), lower(higher(a, b), c));
