@@ -64,6 +64,8 @@ void DownloadSaver::report(QWebEngineDownloadRequest *download)
     auto *message = new QMessageBox(m_dialogParent);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->setWindowTitle(QStringLiteral("Download"));
+    // The path holds the log's name as the tag gave it: shown as it is, never read as markup.
+    message->setTextFormat(Qt::PlainText);
     if (download->state() == QWebEngineDownloadRequest::DownloadCompleted) {
         qCInfo(lcShell).noquote() << "saved download" << path;
         message->setIcon(QMessageBox::Information);

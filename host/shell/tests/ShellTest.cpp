@@ -386,7 +386,10 @@ TEST_F(ShellTest, OpenLinkHandsOnlyMailTelephoneAndWebLinksToTheSystem)
 
 TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
 {
-    const QString target = QDir(m_temp.path()).filePath("exported.csv");
+    // The folder's name looks like markup, as a log's name from a tag may: the report shows it as it is.
+    const QString folder = QDir(m_temp.path()).filePath("<b>flights");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("exported.csv");
     // The save dialog runs modally inside the engine's download signal: answer it from a timer.
     QString proposedName;
     bool cancelNext = false;
@@ -428,14 +431,15 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     }, kTimeoutMs));
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->text(), "Saved " + QDir::toNativeSeparators(target));
+    EXPECT_EQ(report->textFormat(), Qt::PlainText);
     report->close();
 
     cancelNext = true;
     proposedName.clear();
     evaluate(download.arg("LOG_0002.TXT.csv"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return proposedName == "LOG_0002.TXT.csv"; }, kTimeoutMs));
-    EXPECT_FALSE(QFile::exists(QDir(m_temp.path()).filePath("LOG_0002.TXT.csv")));
-    EXPECT_EQ(QDir(m_temp.path()).entryList({"*.csv"}), QStringList{"exported.csv"});
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("LOG_0002.TXT.csv")));
+    EXPECT_EQ(QDir(folder).entryList({"*.csv"}), QStringList{"exported.csv"});
 }
 
 TEST_F(ShellTest, AnAnswerMeantForTheReloadedPageNeverSettlesACallOfTheNewOne)
