@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -334,8 +335,13 @@ TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
         return shown ? dialog : nullptr;
     };
 
+    // Not the working folder: Documents, or home without one.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString firstFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+
     QFileDialog *dialog = openDialog("chosen");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(firstFolder).absolutePath());
     EXPECT_EQ(dialog->windowTitle(), "Select firmware");
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Firmware Files (*.bin)"});
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -349,6 +355,7 @@ TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
 
     dialog = openDialog("cancelled");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), m_temp.path()) << "the folder of the last chosen file";
     dialog->reject();
     EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
 }
@@ -392,6 +399,7 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     const QString target = QDir(folder).filePath("exported.csv");
     // The save dialog runs modally inside the engine's download signal: answer it from a timer.
     QString proposedName;
+    QString proposedFolder;
     bool cancelNext = false;
     QTimer answerer;
     answerer.setInterval(50);
@@ -402,6 +410,7 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
                 continue;
             auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
             proposedName = fileName->text();
+            proposedFolder = dialog->directory().absolutePath();
             if (cancelNext) {
                 dialog->reject();
                 return;
@@ -438,6 +447,7 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     proposedName.clear();
     evaluate(download.arg("LOG_0002.TXT.csv"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return proposedName == "LOG_0002.TXT.csv"; }, kTimeoutMs));
+    EXPECT_EQ(proposedFolder, folder) << "the folder the last download was saved in";
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath("LOG_0002.TXT.csv")));
     EXPECT_EQ(QDir(folder).entryList({"*.csv"}), QStringList{"exported.csv"});
 }
