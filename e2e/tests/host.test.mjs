@@ -64,6 +64,37 @@ describe('host start-up and command bridge', () => {
     }
   });
 
+  it('stops a long read when the page cancels it, and frees the port for the next call', async () => {
+    const outcome = await page.evaluate(async (port) => {
+      const id = 'e2e-long-read';
+      const firstBytes = new Promise((resolve) => {
+        const stop = window.corvane.listen('write-data-progress', (payload) => {
+          if (payload?.progressId !== id) return;
+          stop();
+          resolve();
+        });
+      });
+      // The tag answers at once; without a cancel the host would wait out 10 s of silence.
+      const read = window.corvane
+        .invoke('write_data', { port, timeout: 10000, data: 'cd 05 00', progressId: id, cancelId: id })
+        .then(
+          (value) => ({ ok: true, value }),
+          (error) => ({ ok: false, error: String(error) }),
+        );
+      await firstBytes;
+      const cancelledAt = performance.now();
+      const stopped = await window.corvane.invoke('cancel_write', { cancelId: id });
+      const result = await read;
+      return { stopped, result, elapsed: performance.now() - cancelledAt };
+    }, session.tag.path);
+    assert.deepEqual(outcome.result, { ok: false, error: 'Cancelled' });
+    assert.equal(outcome.stopped, true);
+    // The host's own bound (100 ms) is measured by its unit test; here two bridge round trips on a busy machine come on top.
+    assert.ok(outcome.elapsed < 1000, `the read ended ${Math.round(outcome.elapsed)} ms after the cancel`);
+    const next = await invokeInPage(page, 'write_data', { port: session.tag.path, timeout: 100, data: 'cd 05 00' });
+    assert.deepEqual(next, { ok: true, value: 'CD1A00' });
+  });
+
   it('fails with the serial facility\'s text for a port that does not exist', async () => {
     const reply = await invokeInPage(page, 'write_data', { port: '/dev/ttyACM-missing', timeout: 100, data: 'cd 05 00' });
     assert.equal(reply.ok, false);

@@ -1,7 +1,12 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { chmod, mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { startDisplay } from '../lib/display.mjs';
 import { startSession } from '../lib/session.mjs';
 import { launchApp, mainTitle } from '../lib/app.mjs';
 import { corvaneBinary } from '../lib/paths.mjs';
@@ -101,6 +106,48 @@ describe('after a crash', () => {
       }
     } finally {
       await session.stop();
+    }
+  });
+});
+
+// A local socket that answers every start as the running app would, as another user could leave one.
+async function impostorAt(path) {
+  const server = createServer((client) => {
+    client.on('data', () => client.end('raised\n'));
+    client.on('error', () => {});
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(path, resolve);
+  });
+  return { close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+describe('without a runtime folder of its own', () => {
+  it('does not let a socket in the shared temporary folder end or block the start', async () => {
+    const display = await startDisplay();
+    const shared = await mkdtemp(join(tmpdir(), 'corvane-shared-'));
+    const impostors = [];
+    let app;
+    try {
+      await chmod(shared, 0o1777);
+      const uid = process.getuid();
+      const socketName = `corvane-${uid}-xcb-${display.display.replace(/[^A-Za-z0-9._-]/g, '_')}`;
+      // The folder Corvane would use there, open to everyone, as if another user had made it first.
+      const folder = join(shared, `corvane-${uid}`);
+      await mkdir(folder);
+      await chmod(folder, 0o777);
+      for (const path of [join(shared, socketName), join(folder, socketName)]) impostors.push(await impostorAt(path));
+
+      app = await launchApp({ display: display.display, env: { TMPDIR: shared, XDG_RUNTIME_DIR: '' } });
+      await mainWindowShown(app);
+      const reason = `not looking for another running Corvane: ${folder} is open to other users (mode 0777, not 0700)`;
+      assert.ok(app.output.includes(reason), app.output);
+    } finally {
+      await app?.close();
+      for (const impostor of impostors) await impostor.close();
+      await display.stop();
+      await rm(shared, { recursive: true, force: true });
     }
   });
 });

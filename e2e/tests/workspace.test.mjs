@@ -162,7 +162,7 @@ describe('the workspace on a small screen', () => {
   let session;
 
   before(async () => {
-    // A 1280 × 800 laptop: the app opens a window of 60 % of the screen's width.
+    // A 1280 × 800 laptop: the app opens a window at its minimum width, 1024 px (60 % of the screen would be less).
     session = await startSession({ tagsim: ['--serial', 'SMALL00001', '--state', '3'], screen: { width: 1280, height: 800 } });
   });
   after(async () => {
@@ -178,7 +178,7 @@ describe('the workspace on a small screen', () => {
       const box = disconnect.getBoundingClientRect();
       return { width: innerWidth, pageWidth: document.documentElement.scrollWidth, left: box.left, right: box.right };
     });
-    assert.ok(layout.width < 800, `the window is ${layout.width} px wide`);
+    assert.equal(layout.width, 1024, 'the window at its minimum width');
     assert.ok(layout.pageWidth <= layout.width, `the page is ${layout.pageWidth} px wide in a window of ${layout.width}`);
     assert.ok(layout.left >= 0 && layout.right <= layout.width, `Disconnect spans ${layout.left}..${layout.right} of ${layout.width}`);
     await clickText(page, 'Disconnect');

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -12,6 +11,8 @@
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include "PrivateFolder.h"
+
 #include <unistd.h>
 #endif
 
@@ -41,9 +42,28 @@ QString fileNamePart(const QString &text)
     return QString(text).replace(unsafe, QStringLiteral("_")).left(48);
 }
 
+#ifdef Q_OS_UNIX
+// The runtime folder when it is private to the user; else a private folder of the user's own in
+// the shared temporary folder, where anyone could otherwise claim a predictable name first.
+Result<QString> privateInstanceFolder(const QProcessEnvironment &environment)
+{
+    const uid_t user = ::getuid();
+    const QString runtimeDir = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtimeDir) && checkPrivateFolder(runtimeDir, user))
+        return runtimeDir;
+    QString temporary = environment.value(QStringLiteral("TMPDIR"));
+    if (!QDir::isAbsolutePath(temporary))
+        temporary = QStringLiteral("/tmp");
+    const QString folder = QDir(temporary).filePath(QStringLiteral("corvane-%1").arg(user));
+    if (Status made = ensurePrivateFolder(folder, user); !made)
+        return Failure{made.error()};
+    return folder;
+}
+#endif
+
 } // namespace
 
-std::optional<QString> instanceSocketPath(const QString &platform, const QProcessEnvironment &environment)
+Result<std::optional<QString>> instanceSocketPath(const QString &platform, const QProcessEnvironment &environment)
 {
     QString display;
     if (platform == QLatin1String("xcb"))
@@ -51,17 +71,17 @@ std::optional<QString> instanceSocketPath(const QString &platform, const QProces
     else if (platform.startsWith(QLatin1String("wayland")))
         display = environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     else if (platform != QLatin1String("windows") && platform != QLatin1String("cocoa"))
-        return std::nullopt;
+        return std::optional<QString>();
 
     const QString name = QStringLiteral("corvane-%1-%2-%3")
                              .arg(fileNamePart(userKey(environment)), fileNamePart(platform), fileNamePart(display));
 #ifdef Q_OS_UNIX
-    // The user's runtime folder is private to the user; the shared temporary folder is the fallback.
-    const QString runtimeDir = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    const QString folder = QDir::isAbsolutePath(runtimeDir) && QFileInfo(runtimeDir).isDir() ? runtimeDir : QDir::tempPath();
-    return QDir(folder).filePath(name);
+    const Result<QString> folder = privateInstanceFolder(environment);
+    if (!folder)
+        return Failure{folder.error()};
+    return std::optional<QString>(QDir(folder.value()).filePath(name));
 #else
-    return name;
+    return std::optional<QString>(name);
 #endif
 }
 
@@ -69,7 +89,13 @@ QString instanceSocketFor(const HostOptions &options)
 {
     if (options.newInstance)
         return {};
-    return instanceSocketPath(QGuiApplication::platformName(), QProcessEnvironment::systemEnvironment()).value_or(QString());
+    const Result<std::optional<QString>> socket =
+        instanceSocketPath(QGuiApplication::platformName(), QProcessEnvironment::systemEnvironment());
+    if (!socket) {
+        qCWarning(lcApp).noquote() << "not looking for another running Corvane:" << socket.error();
+        return {};
+    }
+    return socket.value().value_or(QString());
 }
 
 SingleInstance::SingleInstance(QString socketPath) : m_socketPath(std::move(socketPath))

@@ -17,11 +17,17 @@ class QLocalSocket;
 namespace corvane {
 
 // The socket of this user's app on one display, e.g. "/run/user/1000/corvane-1000-xcb-_0". Two apps
-// would fight over the same serial ports, so each display of each user runs one. No answer for
+// would fight over the same serial ports, so each display of each user runs one. No socket for
 // platforms without a screen to share (offscreen), where every start runs on its own.
-std::optional<QString> instanceSocketPath(const QString &platform, const QProcessEnvironment &environment);
+// On Unix the socket and its lock live where no other user can place or hold them: the runtime
+// folder (XDG_RUNTIME_DIR) when it is private to the user, else the folder "corvane-<uid>" in the
+// temporary folder (TMPDIR, else /tmp), made with mode 0700. When that folder is not private
+// either (another user made it, or it is open to others) the answer is the reason, and the start
+// runs without looking for another app.
+Result<std::optional<QString>> instanceSocketPath(const QString &platform, const QProcessEnvironment &environment);
 
-// The socket for this process: none with --new-instance; needs the application object.
+// The socket for this process: none with --new-instance, or when no private folder can hold it
+// (the reason is logged); needs the application object.
 QString instanceSocketFor(const HostOptions &options);
 
 enum class InstanceRole {

@@ -13,22 +13,40 @@ int scaledByTenths(int value, int tenths)
     return static_cast<int>((scaled + 5) / 10);
 }
 
+bool isSensible(const MonitorGeometry &monitor)
+{
+    return monitor.physicalSize.width() > 0 && monitor.physicalSize.height() > 0 && std::isfinite(monitor.scaleFactor)
+           && monitor.scaleFactor > 0;
+}
+
+// `logical` in physical pixels, rounded up so that the window is never below it.
+QSize physicalAtLeast(QSize logical, double scale)
+{
+    return QSize(static_cast<int>(std::ceil(logical.width() * scale)), static_cast<int>(std::ceil(logical.height() * scale)));
+}
+
 } // namespace
+
+QSize mainWindowMinimumSize(const std::optional<MonitorGeometry> &monitor)
+{
+    if (!monitor || monitor->availableSize.isEmpty())
+        return kMainWindowMinimumSize;
+    return kMainWindowMinimumSize.boundedTo(monitor->availableSize);
+}
 
 std::optional<QSize> mainWindowPhysicalSize(const std::optional<MonitorGeometry> &monitor)
 {
-    if (!monitor)
+    if (!monitor || !isSensible(*monitor))
         return std::nullopt;
     const QSize physical = monitor->physicalSize;
     const double scale = monitor->scaleFactor;
-    if (physical.width() <= 0 || physical.height() <= 0 || !std::isfinite(scale) || scale <= 0)
-        return std::nullopt;
 
     const double logicalWidth = physical.width() / scale;
     const double logicalHeight = physical.height() / scale;
-    if (logicalWidth < 1600 || logicalHeight < 1000)
-        return QSize(scaledByTenths(physical.width(), 6), scaledByTenths(physical.height(), 9));
-    return QSize(1200, 800);
+    const QSize size = logicalWidth < 1600 || logicalHeight < 1000
+                           ? QSize(scaledByTenths(physical.width(), 6), scaledByTenths(physical.height(), 9))
+                           : QSize(1200, 800);
+    return size.expandedTo(physicalAtLeast(mainWindowMinimumSize(monitor), scale));
 }
 
 } // namespace corvane

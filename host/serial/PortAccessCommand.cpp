@@ -2,6 +2,7 @@
 
 #include "serial/PortAccess.h"
 #include "serial/PortAdmission.h"
+#include "serial/UdevRule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace corvane {
 
-static const QString kRuleName = QStringLiteral("70-corvane.rules");
+static const QString kRuleName = QString::fromLatin1(kUdevRuleName);
 
 static QString firstExisting(const QStringList &candidates)
 {
@@ -27,12 +28,6 @@ static QString firstExisting(const QStringList &candidates)
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     return {};
-}
-
-static QString installedRule()
-{
-    return firstExisting({QStringLiteral("/etc/udev/rules.d/") + kRuleName, QStringLiteral("/usr/lib/udev/rules.d/") + kRuleName,
-                          QStringLiteral("/lib/udev/rules.d/") + kRuleName});
 }
 
 // The rule file the app ships: in an installed package, or in the source tree beside a build.
@@ -69,7 +64,7 @@ static PortAccessFacts gatherFacts(const QString &port)
     const QFileInfo info(port);
     facts.device = info.canonicalFilePath();
     facts.exists = !facts.device.isEmpty();
-    facts.installedRule = installedRule();
+    facts.installedRule = installedUdevRule();
     facts.shippedRule = shippedRule();
     if (!facts.exists)
         return facts;

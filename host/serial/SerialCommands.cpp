@@ -3,8 +3,11 @@
 #include "serial/DeviceList.h"
 #include "serial/PortAdmission.h"
 #include "serial/SerialExchange.h"
+#include "serial/SerialLog.h"
+#include "serial/WriteCancels.h"
 #include "serial/WriteDataProgress.h"
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -25,7 +28,16 @@ CommandSpec getUsbDevices(const QStringList &extraPorts)
     };
 }
 
-CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts)
+const QString kCancelId = QStringLiteral("cancelId");
+
+std::optional<QString> cancelIdError(const QString &cancelId)
+{
+    if (cancelId.size() <= kMaxCancelIdLength)
+        return std::nullopt;
+    return QStringLiteral("cancelId must be at most %1 characters, found %2").arg(kMaxCancelIdLength).arg(cancelId.size());
+}
+
+CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts, WriteCancels &cancels)
 {
     const QString port = call.text(QStringLiteral("port"));
     if (Status admitted = admitHostPort(port, extraPorts); !admitted)
@@ -33,6 +45,17 @@ CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPor
 
     ExchangeOptions options;
     options.cancel = call.cancel;
+    std::optional<WriteCancelScope> cancelScope;
+    if (call.has(kCancelId)) {
+        const QString cancelId = call.text(kCancelId);
+        if (std::optional<QString> error = cancelIdError(cancelId))
+            return CommandOutcome::failed(*error);
+        Result<CancelToken> token = cancels.begin(cancelId);
+        if (!token)
+            return CommandOutcome::failed(token.error());
+        cancelScope.emplace(cancels, cancelId);
+        options.requestCancel = token.value();
+    }
     std::optional<WriteDataProgress> progress;
     if (call.has(QStringLiteral("progressId"))) {
         const QString progressId = call.text(QStringLiteral("progressId"));
@@ -52,7 +75,7 @@ CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPor
     return CommandOutcome::success(reply.value());
 }
 
-CommandSpec writeDataCommand(const QStringList &extraPorts)
+CommandSpec writeDataCommand(const QStringList &extraPorts, const std::shared_ptr<WriteCancels> &cancels)
 {
     return CommandSpec{
         QStringLiteral("write_data"),
@@ -61,9 +84,26 @@ CommandSpec writeDataCommand(const QStringList &extraPorts)
             {QStringLiteral("timeout"), ArgType::UnsignedInteger},
             {QStringLiteral("data"), ArgType::Text},
             {QStringLiteral("progressId"), ArgType::Text, true},
+            {kCancelId, ArgType::Text, true},
         },
-        [extraPorts](const CommandCall &call) { return runWriteData(call, extraPorts); },
+        [extraPorts, cancels](const CommandCall &call) { return runWriteData(call, extraPorts, *cancels); },
         Lane::Blocking,
+    };
+}
+
+CommandSpec cancelWriteCommand(const std::shared_ptr<WriteCancels> &cancels)
+{
+    return CommandSpec{
+        QStringLiteral("cancel_write"),
+        {{kCancelId, ArgType::Text}},
+        [cancels](const CommandCall &call) {
+            const QString cancelId = call.text(kCancelId);
+            if (std::optional<QString> error = cancelIdError(cancelId))
+                return CommandOutcome::failed(*error);
+            const bool stopped = cancels->cancel(cancelId);
+            qCDebug(lcSerial).noquote() << "cancel_write" << cancelId << (stopped ? "stops its running call" : "finds no running call");
+            return CommandOutcome::success(stopped);
+        },
     };
 }
 
@@ -71,7 +111,8 @@ CommandSpec writeDataCommand(const QStringList &extraPorts)
 
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {
-    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts)};
+    const auto cancels = std::make_shared<WriteCancels>();
+    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts, cancels), cancelWriteCommand(cancels)};
 }
 
 } // namespace corvane

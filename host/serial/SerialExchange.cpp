@@ -7,14 +7,20 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvane {
 
 namespace {
 
-Failure cancelledFailure()
+// Why the exchange must stop now, if it must.
+std::optional<Failure> stopReason(const ExchangeOptions &options)
 {
-    return Failure{QStringLiteral("The exchange was cancelled because Corvane is closing")};
+    if (options.cancel.cancelled())
+        return Failure{QStringLiteral("The exchange was cancelled because Corvane is closing")};
+    if (options.requestCancel.cancelled())
+        return Failure{QString::fromLatin1(kCancelledText)};
+    return std::nullopt;
 }
 
 void applyLineSettings(QSerialPort &serial)
@@ -32,7 +38,7 @@ int sliceOf(qint64 remainingMs)
 }
 
 // Hands every byte to the system, each wait for room bounded by the timeout, then flushes.
-Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs, const CancelToken &cancel)
+Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs, const ExchangeOptions &options)
 {
     if (!request.isEmpty() && serial.write(request) != request.size()) {
         qCWarning(lcSerial) << "write to" << serial.portName() << "failed:" << serial.errorString();
@@ -41,8 +47,8 @@ Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs
     QElapsedTimer stalled;
     stalled.start();
     while (serial.bytesToWrite() > 0) {
-        if (cancel.cancelled())
-            return cancelledFailure();
+        if (std::optional<Failure> stop = stopReason(options))
+            return *stop;
         const qint64 before = serial.bytesToWrite();
         if (serial.waitForBytesWritten(sliceOf(timeoutMs - stalled.elapsed()))) {
             if (serial.bytesToWrite() < before)
@@ -69,8 +75,8 @@ Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeo
     QElapsedTimer silence;
     silence.start();
     for (;;) {
-        if (options.cancel.cancelled())
-            return cancelledFailure();
+        if (std::optional<Failure> stop = stopReason(options))
+            return *stop;
         const bool arrived = serial.waitForReadyRead(sliceOf(timeoutMs - silence.elapsed()));
         if (arrived) {
             reply.append(serial.readAll());
@@ -109,6 +115,8 @@ Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString 
     if (timeoutMs > kMaxTimeoutMs)
         return Failure{QStringLiteral("Timeout must be at most %1 ms").arg(kMaxTimeoutMs)};
     const int timeout = int(timeoutMs);
+    if (std::optional<Failure> stop = stopReason(options))
+        return *stop; // stopped before it began: the port is not touched
 
     QSerialPort serial; // closed by its destructor on every path
     serial.setPortName(port);
@@ -118,7 +126,7 @@ Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString 
         return Failure{serial.errorString()};
     }
     serial.clearError(); // open may note a refused exclusive mode and carry on; later checks start clean
-    if (Status sent = sendRequest(serial, request.value(), timeout, options.cancel); !sent)
+    if (Status sent = sendRequest(serial, request.value(), timeout, options); !sent)
         return Failure{sent.error()};
 
     // Not every port has the line (pseudo-terminals do not); the exchange goes on regardless.

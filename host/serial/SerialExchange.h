@@ -25,12 +25,20 @@ struct ExchangeOptions {
     // Called on the calling thread while the reply is read: after every read and at least every
     // kCancelCheckMs, with the number of reply bytes received so far.
     std::function<void(qsizetype received)> onProgress;
-    // Checked at least every kCancelCheckMs; a cancelled exchange closes the port and fails.
+    // Set when the app is closing. Checked at least every kCancelCheckMs; a cancelled exchange
+    // closes the port and fails.
     CancelToken cancel;
+    // Set when the caller no longer wants the reply: checked as `cancel` is, and the exchange
+    // fails with kCancelledText.
+    CancelToken requestCancel;
 };
 
-// How long a blocking wait inside an exchange lasts at most before it looks at its cancel token.
-inline constexpr int kCancelCheckMs = 50;
+// The failure of an exchange stopped by its caller.
+inline constexpr char kCancelledText[] = "Cancelled";
+
+// How long a blocking wait inside an exchange lasts at most before it looks at its cancel tokens:
+// short enough that a cancelled read ends well within 100 ms on a busy machine.
+inline constexpr int kCancelCheckMs = 20;
 
 // One request/reply exchange on `port` (115200 8N1, no flow control, opened exclusively
 // and closed before returning). `data` is request text; the answer is reply text holding

@@ -1,6 +1,7 @@
 #include "shell/DesktopServices.h"
 
 #include "bridge/JsonText.h"
+#include "shell/DialogFolder.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/NavigationPolicy.h"
 #include "shell/ShellLog.h"
@@ -13,8 +14,10 @@
 
 namespace corvane {
 
-DesktopServices::DesktopServices(QWidget *dialogParent, QString fileDialogAnswer, QObject *parent)
-    : QObject(parent), m_dialogParent(dialogParent), m_fileDialogAnswer(std::move(fileDialogAnswer))
+DesktopServices::DesktopServices(QWidget *dialogParent, std::shared_ptr<DialogFolder> dialogFolder, QString fileDialogAnswer,
+                                 QObject *parent)
+    : QObject(parent), m_dialogParent(dialogParent), m_dialogFolder(std::move(dialogFolder)),
+      m_fileDialogAnswer(std::move(fileDialogAnswer))
 {
 }
 
@@ -56,7 +59,7 @@ void DesktopServices::openFileDialog(const QString &requestId, const QString &op
         return;
     const QString title = settings.value("title").toString(QStringLiteral("Open File"));
 
-    auto *dialog = new QFileDialog(m_dialogParent, title);
+    auto *dialog = new QFileDialog(m_dialogParent, title, m_dialogFolder->startFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -64,9 +67,10 @@ void DesktopServices::openFileDialog(const QString &requestId, const QString &op
         dialog->setNameFilters(nameFilters.value());
     connect(dialog, &QFileDialog::finished, this, [this, dialog, requestId](int result) {
         const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty())
+        if (result == QDialog::Accepted && !chosen.isEmpty()) {
+            m_dialogFolder->remember(chosen.first());
             Q_EMIT answered(requestId, true, jsonText(chosen.first()));
-        else
+        } else
             Q_EMIT answered(requestId, true, jsonText(QJsonValue::Null));
     });
     dialog->open(); // window-modal and non-blocking: the event loop keeps running

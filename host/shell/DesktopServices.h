@@ -4,9 +4,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace corvane {
+
+class DialogFolder;
 
 // The desktop facilities the page may use, published on the web channel beside the commands:
 // the open-file dialog and opening e-mail, telephone and web links in the system's handler.
@@ -17,7 +21,9 @@ class DesktopServices : public QObject {
 public:
     // fileDialogAnswer: for tests, a file whose content answers the open-file dialog in place of a
     // user (an empty content cancels); empty shows the real dialog.
-    explicit DesktopServices(QWidget *dialogParent, QString fileDialogAnswer = {}, QObject *parent = nullptr);
+    // dialogFolder: where the open-file dialog starts, shared with the save dialog.
+    DesktopServices(QWidget *dialogParent, std::shared_ptr<DialogFolder> dialogFolder, QString fileDialogAnswer = {},
+                    QObject *parent = nullptr);
 
 public slots:
     // options: JSON text of {title?, filters: [{name, extensions}]}.
@@ -34,6 +40,7 @@ private:
     bool answerFromFile(const QString &requestId, const QStringList &nameFilters);
 
     QPointer<QWidget> m_dialogParent;
+    std::shared_ptr<DialogFolder> m_dialogFolder;
     QString m_fileDialogAnswer;
 };
 

@@ -1,12 +1,12 @@
 #include "shell/DownloadSaver.h"
 
+#include "shell/DialogFolder.h"
 #include "shell/ShellLog.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -14,8 +14,10 @@
 
 namespace corvane {
 
-DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent, QString unattendedFolder)
-    : QObject(profile), m_dialogParent(dialogParent), m_unattendedFolder(std::move(unattendedFolder))
+DownloadSaver::DownloadSaver(QWebEngineProfile *profile, QWidget *dialogParent, std::shared_ptr<DialogFolder> dialogFolder,
+                             QString unattendedFolder)
+    : QObject(profile), m_dialogParent(dialogParent), m_dialogFolder(std::move(dialogFolder)),
+      m_unattendedFolder(std::move(unattendedFolder))
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::save);
 }
@@ -27,8 +29,7 @@ void DownloadSaver::save(QWebEngineDownloadRequest *download)
         saveTo(download, QFileInfo(QDir(m_unattendedFolder).filePath(download->downloadFileName())));
         return;
     }
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(download->downloadFileName());
+    const QString proposed = QDir(m_dialogFolder->startFolder()).filePath(download->downloadFileName());
     QFileDialog dialog(m_dialogParent, QStringLiteral("Save File"), proposed);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -38,6 +39,7 @@ void DownloadSaver::save(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
+    m_dialogFolder->remember(dialog.selectedFiles().first());
     saveTo(download, QFileInfo(dialog.selectedFiles().first()));
 }
 
@@ -64,6 +66,8 @@ void DownloadSaver::report(QWebEngineDownloadRequest *download)
     auto *message = new QMessageBox(m_dialogParent);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->setWindowTitle(QStringLiteral("Download"));
+    // The path holds the log's name as the tag gave it: shown as it is, never read as markup.
+    message->setTextFormat(Qt::PlainText);
     if (download->state() == QWebEngineDownloadRequest::DownloadCompleted) {
         qCInfo(lcShell).noquote() << "saved download" << path;
         message->setIcon(QMessageBox::Information);

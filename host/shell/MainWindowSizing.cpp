@@ -14,8 +14,9 @@ void sizeMainWindowToMonitor(QWidget *mainWindow)
     std::optional<MonitorGeometry> monitor;
     if (const QScreen *screen = mainWindow->screen()) {
         const qreal ratio = screen->devicePixelRatio();
-        monitor = MonitorGeometry{(QSizeF(screen->size()) * ratio).toSize(), ratio};
+        monitor = MonitorGeometry{(QSizeF(screen->size()) * ratio).toSize(), ratio, screen->availableSize()};
     }
+    mainWindow->setMinimumSize(mainWindowMinimumSize(monitor));
     const std::optional<QSize> size = mainWindowPhysicalSize(monitor);
     if (!size) {
         qCInfo(lcShell) << "monitor of the main window unknown; keeping its size";

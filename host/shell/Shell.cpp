@@ -5,6 +5,7 @@
 #include "shell/AssetSchemeHandler.h"
 #include "shell/CloseGuard.h"
 #include "shell/DesktopServices.h"
+#include "shell/DialogFolder.h"
 #include "shell/DownloadSaver.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindowSizing.h"
@@ -55,10 +56,12 @@ Status Shell::start()
         return added;
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
-    m_desktop = std::make_unique<DesktopServices>(m_windows->main(), m_settings.options.fileDialogAnswer);
+    // The open-file and save dialogs start where the user last chose a file in this session.
+    const auto dialogFolder = std::make_shared<DialogFolder>();
+    m_desktop = std::make_unique<DesktopServices>(m_windows->main(), dialogFolder, m_settings.options.fileDialogAnswer);
     // Owned by the main window; the bridge outlives the window (see ~Shell).
     new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });
-    new DownloadSaver(m_profile.get(), m_windows->main(), m_settings.options.downloadFolder); // owned by the profile
+    new DownloadSaver(m_profile.get(), m_windows->main(), dialogFolder, m_settings.options.downloadFolder); // owned by the profile
 
     m_channel = std::make_unique<QWebChannel>();
     m_channel->registerObject(kCommandsObject, m_commandBridge.get());

@@ -1,19 +1,24 @@
 // The single-instance socket against real local sockets: the running side on this thread's event
 // loop, each later start on a thread of its own, as it would be in another process.
+#include "PrivateFolder.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -45,10 +50,28 @@ QProcessEnvironment environment(std::initializer_list<std::pair<QString, QString
     return result;
 }
 
-TEST(InstanceSocketPath, OnePerUserAndDisplay)
+// A folder made for a case, with exactly `mode`.
+QString folderWithMode(const QString &path, mode_t mode)
 {
-    QTemporaryDir runtime;
+    EXPECT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0) << path.toStdString();
+    EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    return path;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST(InstanceSocketPath, OnePerUserAndDisplayInAFolderOnlyTheUserCanEnter)
+{
+    QTemporaryDir runtime; // made with mode 0700, as a runtime folder is
+    QTemporaryDir scratch;
     const QString user = QString::number(::getuid());
+    const QString openRuntime = folderWithMode(scratch.filePath("open-runtime"), 0755);
+    const QString temporary = folderWithMode(scratch.filePath("tmp"), 01777);
+    const QString ownFolder = QDir(temporary).filePath("corvane-" + user);
     const struct {
         const char *name;
         QString platform;
@@ -61,14 +84,57 @@ TEST(InstanceSocketPath, OnePerUserAndDisplay)
          runtime.filePath("corvane-" + user + "-xcb-localhost_10.0")},
         {"Wayland", "wayland", environment({{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
          runtime.filePath("corvane-" + user + "-wayland-wayland-1")},
-        {"no runtime folder: the temporary folder", "xcb", environment({{"DISPLAY", ":3"}, {"XDG_RUNTIME_DIR", "/no/such/dir"}}),
-         QDir::temp().filePath("corvane-" + user + "-xcb-_3")},
+        {"no runtime folder: a folder of the user's own in the temporary folder", "xcb",
+         environment({{"DISPLAY", ":3"}, {"XDG_RUNTIME_DIR", "/no/such/dir"}, {"TMPDIR", temporary}}),
+         QDir(ownFolder).filePath("corvane-" + user + "-xcb-_3")},
+        {"a runtime folder others may enter is not used", "xcb",
+         environment({{"DISPLAY", ":4"}, {"XDG_RUNTIME_DIR", openRuntime}, {"TMPDIR", temporary}}),
+         QDir(ownFolder).filePath("corvane-" + user + "-xcb-_4")},
         {"a display name cannot leave the folder", "xcb", environment({{"DISPLAY", "../../etc/x"}, {"XDG_RUNTIME_DIR", runtime.path()}}),
          runtime.filePath("corvane-" + user + "-xcb-.._.._etc_x")},
         {"offscreen: nothing to bring to the front", "offscreen", environment({{"DISPLAY", ":0"}}), std::nullopt},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(instanceSocketPath(c.platform, c.environment), c.expected) << c.name;
+    for (const auto &c : cases) {
+        const Result<std::optional<QString>> socket = instanceSocketPath(c.platform, c.environment);
+        ASSERT_TRUE(socket) << c.name << ": " << socket.error().toStdString();
+        EXPECT_EQ(socket.value(), c.expected) << c.name;
+    }
+    EXPECT_EQ(modeOf(ownFolder), mode_t(0700)) << "the folder in the temporary folder is made private";
+}
+
+TEST(InstanceSocketPath, AFolderInTheTemporaryFolderThatOthersCouldHoldIsRefused)
+{
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    const QString user = QString::number(::getuid());
+    const QString ownName = temporary.filePath("corvane-" + user);
+    const QProcessEnvironment noRuntimeFolder = environment({{"DISPLAY", ":0"}, {"TMPDIR", temporary.path()}});
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        QString reason;
+    } cases[] = {
+        {"open to everyone", [&] { folderWithMode(ownName, 0777); }, ownName + " is open to other users (mode 0777, not 0700)"},
+        {"readable by the group", [&] { folderWithMode(ownName, 0750); }, ownName + " is open to other users (mode 0750, not 0700)"},
+        {"a link to a private folder", [&] { ASSERT_TRUE(QFile::link(elsewhere.path(), ownName)); }, ownName + " is a link, not a folder"},
+        {"a file", [&] { QFile file(ownName); ASSERT_TRUE(file.open(QIODevice::WriteOnly)); }, ownName + " is not a folder"},
+    };
+    for (const auto &c : cases) {
+        c.plant();
+        const Result<std::optional<QString>> socket = instanceSocketPath("xcb", noRuntimeFolder);
+        ASSERT_FALSE(socket) << c.name;
+        EXPECT_EQ(socket.error(), c.reason) << c.name;
+        ASSERT_TRUE(QFile::remove(ownName) || QDir(ownName).removeRecursively()) << c.name;
+    }
+}
+
+TEST(PrivateFolder, AFolderOfAnotherUserIsRefused)
+{
+    QTemporaryDir folder;
+    EXPECT_TRUE(checkPrivateFolder(folder.path(), ::getuid()));
+    const Status foreign = checkPrivateFolder(folder.path(), ::getuid() + 1);
+    ASSERT_FALSE(foreign);
+    EXPECT_EQ(foreign.error(), folder.path() + " belongs to another user (uid " + QString::number(::getuid()) + ")");
 }
 
 class SingleInstanceSockets : public ::testing::Test {

@@ -1,16 +1,20 @@
 #include "PtyPeer.h"
+#include "bridge/CommandRegistry.h"
 #include "serial/SerialCommands.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QJsonObject>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -52,10 +56,10 @@ protected:
 
 TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
 {
-    ASSERT_EQ(commands.size(), 2);
+    ASSERT_EQ(commands.size(), 3);
     EXPECT_TRUE(command(QStringLiteral("get_usb_devices")).args.isEmpty());
     const QList<ArgSpec> args = command(QStringLiteral("write_data")).args;
-    ASSERT_EQ(args.size(), 4);
+    ASSERT_EQ(args.size(), 5);
     EXPECT_EQ(args[0].name, QStringLiteral("port"));
     EXPECT_EQ(args[0].type, ArgType::Text);
     EXPECT_EQ(args[1].name, QStringLiteral("timeout"));
@@ -64,6 +68,34 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
     EXPECT_EQ(args[2].type, ArgType::Text);
     EXPECT_EQ(args[3].name, QStringLiteral("progressId"));
     EXPECT_TRUE(args[3].optional);
+    EXPECT_EQ(args[4].name, QStringLiteral("cancelId"));
+    EXPECT_EQ(args[4].type, ArgType::Text);
+    EXPECT_TRUE(args[4].optional);
+    const QList<ArgSpec> cancelArgs = command(QStringLiteral("cancel_write")).args;
+    ASSERT_EQ(cancelArgs.size(), 1);
+    EXPECT_EQ(cancelArgs[0].name, QStringLiteral("cancelId"));
+    EXPECT_EQ(cancelArgs[0].type, ArgType::Text);
+    EXPECT_FALSE(cancelArgs[0].optional);
+    EXPECT_EQ(command(QStringLiteral("cancel_write")).lane, Lane::Quick) << "never waits behind the read it stops";
+
+    // Through the bridge's checks, as every call goes.
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(commands));
+    const struct {
+        const char *command;
+        QJsonObject args;
+        QString refusal;
+    } refused[] = {
+        {"cancel_write", {}, "missing argument cancelId of command cancel_write"},
+        {"cancel_write", {{"cancelId", 7}}, "invalid argument cancelId of command cancel_write: expected a text, found 7"},
+        {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"cancelId", true}},
+         "invalid argument cancelId of command write_data: expected a text, found true"},
+    };
+    for (const auto &c : refused) {
+        const Result<PreparedCall> prepared = registry.prepare(QString::fromLatin1(c.command), c.args);
+        ASSERT_FALSE(prepared) << c.command;
+        EXPECT_EQ(prepared.error(), c.refusal);
+    }
 }
 
 TEST_F(SerialCommandsTest, GetUsbDevicesListsTagsThenExistingExtraPortsAsJson)
@@ -186,6 +218,115 @@ TEST_F(SerialCommandsTest, WriteDataReportsProgressOnlyWhenAskedAndAtMostEvery10
                                        {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"progressId", QString(65, u'p')}});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(*refused.failure, QStringLiteral("progressId must be at most 64 characters, found 65"));
+}
+
+// A call running on a thread of its own, as the bridge runs it, until the test takes its outcome.
+class RunningCall {
+public:
+    RunningCall(const CommandSpec &command, QJsonObject args, EventEmitter emit = {})
+        : m_thread(QThread::create([this, &command, call = CommandCall{std::move(args), std::move(emit), {}}] {
+              m_outcome = command.run(call);
+              m_ended = std::chrono::steady_clock::now();
+          }))
+    {
+        m_thread->start();
+    }
+    ~RunningCall() { m_thread->wait(); }
+
+    const CommandOutcome &outcome()
+    {
+        m_thread->wait();
+        return m_outcome;
+    }
+    // When the call ended; read after outcome().
+    std::chrono::steady_clock::time_point ended() const { return m_ended; }
+
+private:
+    CommandOutcome m_outcome;
+    std::chrono::steady_clock::time_point m_ended;
+    std::unique_ptr<QThread> m_thread;
+};
+
+TEST_F(SerialCommandsTest, CancelWriteStopsALongReadAtOnceAndFreesThePort)
+{
+    // The tag answers at once and then says nothing more: the read waits out a 10 s silence.
+    peer.replyAfter(3, {{0ms, QByteArray::fromHex("cd1a00")}});
+    std::promise<void> firstBytes;
+    std::once_flag firstBytesOnce;
+    const EventEmitter progress = [&](const QString &, const QJsonValue &) -> std::optional<QString> {
+        std::call_once(firstBytesOnce, [&] { firstBytes.set_value(); });
+        return std::nullopt;
+    };
+    RunningCall read(command(QStringLiteral("write_data")),
+                     {{"port", peer.path()}, {"timeout", 10000}, {"data", "cd 05 00"}, {"progressId", "read-1"}, {"cancelId", "read-1"}},
+                     progress);
+    ASSERT_EQ(firstBytes.get_future().wait_for(5s), std::future_status::ready) << "the reply began to arrive";
+
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    const CommandOutcome cancel = run(QStringLiteral("cancel_write"), {{"cancelId", "read-1"}});
+    ASSERT_TRUE(cancel.ok()) << cancel.failure->toStdString();
+    EXPECT_EQ(cancel.value, QJsonValue(true)) << "a running call was stopped";
+    const CommandOutcome &stopped = read.outcome();
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(*stopped.failure, QStringLiteral("Cancelled"));
+    EXPECT_LT(read.ended() - cancelledAt, 100ms);
+
+    // The port was closed: the next call opens it and gets its answer.
+    peer.replyAfter(6, {{0ms, QByteArray::fromHex("cd1a05")}});
+    const CommandOutcome next = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 100}, {"data", "cd 08 00"}});
+    ASSERT_TRUE(next.ok()) << next.failure->toStdString();
+    EXPECT_EQ(next.value, QJsonValue(QStringLiteral("CD1A05")));
+
+    // The id is free again, and the ended call is not found any more.
+    EXPECT_EQ(run(QStringLiteral("cancel_write"), {{"cancelId", "read-1"}}).value, QJsonValue(false));
+}
+
+TEST_F(SerialCommandsTest, ACancelThatComesBeforeItsCallStopsTheCallBeforeThePortIsTouched)
+{
+    const CommandOutcome cancel = run(QStringLiteral("cancel_write"), {{"cancelId", "early"}});
+    ASSERT_TRUE(cancel.ok()) << cancel.failure->toStdString();
+    EXPECT_EQ(cancel.value, QJsonValue(false)) << "nothing was running yet";
+
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutcome late = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 5000}, {"data", "01"}, {"cancelId", "early"}});
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(*late.failure, QStringLiteral("Cancelled"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(peer.received().isEmpty());
+
+    // Only once: a later call with the same id runs.
+    peer.replyAfter(1, {{0ms, QByteArray::fromHex("cd1a")}});
+    const CommandOutcome again = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"cancelId", "early"}});
+    ASSERT_TRUE(again.ok()) << again.failure->toStdString();
+    EXPECT_EQ(again.value, QJsonValue(QStringLiteral("CD1A")));
+}
+
+TEST_F(SerialCommandsTest, CancelIdsAreRefusedWhenTooLongOrTakenByARunningCall)
+{
+    RunningCall holder(command(QStringLiteral("write_data")),
+                       {{"port", peer.path()}, {"timeout", 10000}, {"data", "01"}, {"cancelId", "taken"}});
+    ASSERT_TRUE(peer.waitUntilReceived(1, 5s));
+
+    const struct {
+        const char *command;
+        QJsonObject args;
+        QString failure;
+    } cases[] = {
+        {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "02"}, {"cancelId", "taken"}},
+         "cancelId taken is already in use by a running write_data call"},
+        {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "02"}, {"cancelId", QString(65, u'c')}},
+         "cancelId must be at most 64 characters, found 65"},
+        {"cancel_write", {{"cancelId", QString(65, u'c')}}, "cancelId must be at most 64 characters, found 65"},
+    };
+    for (const auto &c : cases) {
+        const CommandOutcome outcome = run(QString::fromLatin1(c.command), c.args);
+        ASSERT_FALSE(outcome.ok()) << c.command;
+        EXPECT_EQ(*outcome.failure, c.failure);
+    }
+    EXPECT_EQ(run(QStringLiteral("cancel_write"), {{"cancelId", "taken"}}).value, QJsonValue(true));
+    EXPECT_EQ(*holder.outcome().failure, QStringLiteral("Cancelled"));
+    EXPECT_EQ(peer.received(), QByteArray::fromHex("01")) << "refused calls never reached the port";
 }
 
 } // namespace

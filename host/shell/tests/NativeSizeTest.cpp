@@ -31,10 +31,22 @@ QSize nativeSize(QWidget *window)
     return size;
 }
 
-// A 1920 x 1080 monitor: 1200 x 800 at scale 1 (1920 x 1080 logical); 1152 x 972 at 1.25 (1536 x 864 logical).
+bool atScale125()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR") == "1.25";
+}
+
+// A 1920 x 1080 monitor: 1200 x 800 at scale 1 (1920 x 1080 logical); at 1.25 (1536 x 864 logical)
+// 60 % of the width would be 921.6 logical pixels, below the minimum of 1024: 1280 x 972.
 QSize expectedSize()
 {
-    return qEnvironmentVariable("QT_SCALE_FACTOR") == "1.25" ? QSize(1152, 972) : QSize(1200, 800);
+    return atScale125() ? QSize(1280, 972) : QSize(1200, 800);
+}
+
+// 1024 x 768 logical pixels.
+QSize minimumPhysicalSize()
+{
+    return atScale125() ? QSize(1280, 960) : QSize(1024, 768);
 }
 
 TEST(MainWindowNativeSize, MatchesThePhysicalSizeBeforeAndAfterShowing)
@@ -52,6 +64,12 @@ TEST(MainWindowNativeSize, MatchesThePhysicalSizeBeforeAndAfterShowing)
     QTest::qWait(200); // let any late resize from showing arrive
     const QSize shown = nativeSize(&window);
     EXPECT_EQ(shown, expectedSize()) << "shown: " << shown.width() << "x" << shown.height();
+
+    // Made as small as it goes, it stays at its minimum.
+    EXPECT_EQ(window.minimumSize(), QSize(1024, 768));
+    window.resize(480, 360);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nativeSize(&window) == minimumPhysicalSize(); }, 5000))
+        << "at its smallest: " << nativeSize(&window).width() << "x" << nativeSize(&window).height();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -178,8 +179,10 @@ TEST_F(ShellTest, StartsWithTheSplashShownAndTheMainWindowHiddenBehindIt)
     EXPECT_EQ(main()->windowTitle(), "Corvane - Velmora Edu.");
     EXPECT_FALSE(main()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(main()->url(), appUrl("/"));
-    // The setup step on the 1366 x 768 test screen: 60 % x 90 % of it, 819.6 x 691.2 rounded.
-    EXPECT_EQ(main()->size(), QSize(820, 691));
+    // The setup step on the 1366 x 768 test screen: 60 % x 90 % of it (820 x 691) is below the
+    // minimum, 1024 x 768, which the screen leaves whole to windows.
+    EXPECT_EQ(main()->minimumSize(), QSize(1024, 768));
+    EXPECT_EQ(main()->size(), QSize(1024, 768));
     EXPECT_TRUE(main()->windowIcon().availableSizes().contains(QSize(16, 16)));
 }
 
@@ -334,8 +337,13 @@ TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
         return shown ? dialog : nullptr;
     };
 
+    // Not the working folder: Documents, or home without one.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString firstFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+
     QFileDialog *dialog = openDialog("chosen");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(firstFolder).absolutePath());
     EXPECT_EQ(dialog->windowTitle(), "Select firmware");
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Firmware Files (*.bin)"});
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -349,6 +357,7 @@ TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
 
     dialog = openDialog("cancelled");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), m_temp.path()) << "the folder of the last chosen file";
     dialog->reject();
     EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
 }
@@ -386,9 +395,13 @@ TEST_F(ShellTest, OpenLinkHandsOnlyMailTelephoneAndWebLinksToTheSystem)
 
 TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
 {
-    const QString target = QDir(m_temp.path()).filePath("exported.csv");
+    // The folder's name looks like markup, as a log's name from a tag may: the report shows it as it is.
+    const QString folder = QDir(m_temp.path()).filePath("<b>flights");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("exported.csv");
     // The save dialog runs modally inside the engine's download signal: answer it from a timer.
     QString proposedName;
+    QString proposedFolder;
     bool cancelNext = false;
     QTimer answerer;
     answerer.setInterval(50);
@@ -399,6 +412,7 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
                 continue;
             auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
             proposedName = fileName->text();
+            proposedFolder = dialog->directory().absolutePath();
             if (cancelNext) {
                 dialog->reject();
                 return;
@@ -428,14 +442,16 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     }, kTimeoutMs));
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->text(), "Saved " + QDir::toNativeSeparators(target));
+    EXPECT_EQ(report->textFormat(), Qt::PlainText);
     report->close();
 
     cancelNext = true;
     proposedName.clear();
     evaluate(download.arg("LOG_0002.TXT.csv"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return proposedName == "LOG_0002.TXT.csv"; }, kTimeoutMs));
-    EXPECT_FALSE(QFile::exists(QDir(m_temp.path()).filePath("LOG_0002.TXT.csv")));
-    EXPECT_EQ(QDir(m_temp.path()).entryList({"*.csv"}), QStringList{"exported.csv"});
+    EXPECT_EQ(proposedFolder, folder) << "the folder the last download was saved in";
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("LOG_0002.TXT.csv")));
+    EXPECT_EQ(QDir(folder).entryList({"*.csv"}), QStringList{"exported.csv"});
 }
 
 TEST_F(ShellTest, AnAnswerMeantForTheReloadedPageNeverSettlesACallOfTheNewOne)
