@@ -1,5 +1,6 @@
 import { invoke } from '../host/backend';
 import { errorText } from '../host/errorText';
+import { cancelledText, followCancel } from './cancelCall';
 import { followWriteProgress, type CallOptions } from './writeProgress';
 import type { ApiDocument, FieldSet, Method, Operation } from './apiDocument';
 import { apiSchemas, type ApiSchemaKey } from './apiSchemas';
@@ -64,16 +65,21 @@ export class ApiClient {
   ): Promise<CallResult> {
     // The port is chosen now, as the call starts, even when the exchange has to wait its turn.
     const target = choosePort(port);
+    const { signal } = options;
+    if (signal?.aborted) return { success: false, message: cancelledText };
     const args: Record<string, unknown> = { port: target, timeout, data: convertHexArrayToHexString(frame) };
     const progress = followWriteProgress(options.onProgress);
     if (progress) args.progressId = progress.progressId;
+    const cancel = followCancel(signal);
+    if (cancel) args.cancelId = cancel.cancelId;
     let reply: unknown;
     try {
-      reply = await deviceExchanges.run(target, () => invoke('write_data', args));
+      reply = await deviceExchanges.run(target, () => invoke('write_data', args), signal);
     } catch (error) {
       return { success: false, message: errorText(error) };
     } finally {
       progress?.stop();
+      cancel?.stop();
     }
     if (typeof reply !== 'string') return { success: false, message: null };
     return decodeReply(reply, operation);

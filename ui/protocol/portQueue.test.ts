@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { usePortSource } from './choosePort';
 import { deviceApi } from './deviceApi';
 import { PortQueue } from './portQueue';
-import { scriptWriteData } from '../testing/scriptedHost';
+import { scriptHost, scriptWriteData } from '../testing/scriptedHost';
 
 // A host whose write_data answers only when the test says so, and which refuses
 // a port that is already open, as the real host does.
@@ -69,5 +69,62 @@ describe('device exchanges per port', () => {
     await expect(next).resolves.toBe('ran');
     await settle();
     expect(queue.busyPorts).toBe(0);
+  });
+});
+
+describe('stopping a call its caller left', () => {
+  // A host that also records cancel_write, answering write_data only when told.
+  function cancellableHost() {
+    const writes: { args: Record<string, unknown>; answer: (reply: unknown) => void; fail: (text: string) => void }[] = [];
+    const cancels: unknown[] = [];
+    scriptHost(({ command, args }) => {
+      if (command === 'cancel_write') {
+        cancels.push(args.cancelId);
+        const running = writes.find((write) => write.args.cancelId === args.cancelId);
+        running?.fail('Cancelled');
+        return Promise.resolve(running !== undefined);
+      }
+      return new Promise((resolve, reject) => writes.push({ args, answer: resolve, fail: reject }));
+    });
+    return { writes, cancels };
+  }
+
+  // Each case uses a port of its own: the queue is shared by the whole module.
+  it('asks the host to stop a running read and answers "Cancelled"', async () => {
+    const { writes, cancels } = cancellableHost();
+    const leaving = new AbortController();
+    const reading = deviceApi.call('/record', 'get', { filename: 'A.csv' }, 'C1', 100, { signal: leaving.signal });
+    await settle();
+    expect(writes).toHaveLength(1);
+    const cancelId = writes[0].args.cancelId;
+    expect(typeof cancelId === 'string' && cancelId.length > 0 && cancelId.length <= 64).toBe(true);
+    leaving.abort();
+    await expect(reading).resolves.toEqual({ success: false, message: 'Cancelled' });
+    expect(cancels).toEqual([cancelId]);
+  });
+
+  it('drops a call aborted while it waits its turn: it never reaches the host, and the next one moves up', async () => {
+    const { writes } = cancellableHost();
+    const leaving = new AbortController();
+    const first = deviceApi.call('/state', 'get', {}, 'C2');
+    const dropped = deviceApi.call('/record', 'get', { filename: 'A.csv' }, 'C2', 100, { signal: leaving.signal });
+    const third = deviceApi.call('/bat', 'get', {}, 'C2');
+    await settle();
+    leaving.abort();
+    await expect(dropped).resolves.toEqual({ success: false, message: 'Cancelled' });
+    writes[0].answer('CD1A0102');
+    await first;
+    await settle();
+    expect(writes.map((write) => write.args.data)).toEqual(['cd 06 00', 'cd 08 00']);
+    writes[1].answer('');
+    await third;
+  });
+
+  it('sends nothing for a call whose caller has already left', async () => {
+    const { writes } = cancellableHost();
+    const left = new AbortController();
+    left.abort();
+    await expect(deviceApi.call('/store-meta', 'get', {}, 'C3', 100, { signal: left.signal })).resolves.toEqual({ success: false, message: 'Cancelled' });
+    expect(writes).toEqual([]);
   });
 });

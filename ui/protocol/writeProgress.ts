@@ -5,6 +5,8 @@ import { listen } from '../host/backend';
 export interface CallOptions {
   // Called with the number of reply bytes received so far.
   onProgress?: (received: number) => void;
+  // An abort stops the call: dropped from its port's queue before it starts, or its read stopped by the host.
+  signal?: AbortSignal;
 }
 
 export interface WriteProgressPayload {
