@@ -103,6 +103,29 @@ describe('workspace frame', () => {
     await frameShows(page, { freshness: 'fresh', spinning: true }, 'a fresh reading again');
   });
 
+  it('never shows a voltage from a /bat reply cut short: the last reading stays and goes stale', async () => {
+    await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh 4.2 V reading');
+    // Five bytes: the header and two of the level's four.
+    await session.tag.control('fault truncate 5');
+    await session.tag.control('set battery 3000');
+    const shown = new Set();
+    try {
+      await waitFor(
+        async () => {
+          const frame = await readFrame(page);
+          shown.add(frame.volts);
+          return frame.freshness === 'stale';
+        },
+        { what: 'the reading to go stale' },
+      );
+    } finally {
+      await session.tag.control('fault truncate off');
+      await session.tag.control('set battery 4200');
+    }
+    assert.deepEqual([...shown], [' 4.2V ']);
+    await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh reading again');
+  });
+
   it('Disconnect locks the tag that was selected and returns to the device list', async () => {
     await clickText(page, 'Edit');
     await waitForText(page, 'Device set to write mode');

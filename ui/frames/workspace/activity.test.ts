@@ -55,13 +55,16 @@ describe('battery poll', () => {
     expect(inFlight).toHaveLength(3);
   });
 
-  it('skips the read while a screen holds getBattery, and a failed read keeps the last good one', async () => {
+  it.each([
+    ['a silent tag', ''],
+    ['a reply cut inside the level', 'CD1A08800E'],
+  ])('skips the read while a screen holds getBattery, and after %s keeps the last good reading', async (_case, reply) => {
     answers['cd 08 00'] = battery(4200);
     const watch = new BatteryWatch();
     const stop = watch.start();
     await vi.advanceTimersByTimeAsync(0);
     const first = get(watch.reading);
-    answers['cd 08 00'] = '';
+    answers['cd 08 00'] = reply;
     await vi.advanceTimersByTimeAsync(5000);
     expect(get(watch.reading)).toEqual(first);
     interrupts.hold('getBattery');
@@ -81,7 +84,10 @@ describe('battery poll', () => {
 });
 
 describe('mode toggle', () => {
-  it('refresh holds getBattery, reads the state and releases; a failed read keeps the mode', async () => {
+  it.each([
+    ['a silent tag', ''],
+    ['a reply cut before the state byte', 'CD1A01'],
+  ])('refresh holds getBattery, reads the state and releases; after %s it keeps the mode', async (_case, reply) => {
     answers['cd 06 00'] = stateReply(2);
     const refreshed = refreshState();
     expect(interrupts.interrupts.getBattery).toBe(false);
@@ -89,7 +95,7 @@ describe('mode toggle', () => {
     await refreshed;
     expect(get(_deviceState)).toBe('2');
     expect(interrupts.interrupts.getBattery).toBe(true);
-    answers['cd 06 00'] = '';
+    answers['cd 06 00'] = reply;
     const again = refreshState();
     await vi.advanceTimersByTimeAsync(100);
     await again;

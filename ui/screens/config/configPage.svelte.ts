@@ -14,15 +14,10 @@ import { timeText } from '../../format/timeText';
 export const nameMaxLength = 16;
 const batteryReadWaitMs = 1000;
 
-const decimal = /^\d+$/;
-
-// The reply's fields when it carries all of `names`, integers as decimal digits; otherwise null.
-function fieldsOf(result: CallResult, names: readonly string[], integers: readonly string[]): Record<string, string> | null {
-  if (!result.success || !('data' in result)) return null;
-  const data = result.data;
-  for (const name of names) if (typeof data[name] !== 'string') return null;
-  for (const name of integers) if (!decimal.test(data[name])) return null;
-  return data;
+// The reply's fields, or null for a failed call and for an acknowledged reply
+// without fields. A field that did not arrive whole has already failed the call.
+function fieldsOf(result: CallResult): Readonly<Record<string, string>> | null {
+  return result.success && 'data' in result ? result.data : null;
 }
 
 export class ConfigScreenState {
@@ -48,7 +43,7 @@ export class ConfigScreenState {
       toasts.error('Config could not be read');
       return;
     }
-    const fields = fieldsOf(config, ['name'], ['lfsError', 'spiErrors', 'syncedTime']);
+    const fields = fieldsOf(config);
     if (!fields) {
       // An acknowledged reply without the fields: nothing to show, so the load ends here.
       toasts.error('Config could not be read');
@@ -65,7 +60,7 @@ export class ConfigScreenState {
     }
 
     const state = await deviceApi.call('/state', 'get');
-    const stateFields = fieldsOf(state, ['state'], ['state']);
+    const stateFields = fieldsOf(state);
     if (stateFields) _deviceState.set(stateFields.state);
     else console.warn('could not read the device state after the configuration');
     this.loading = false;
@@ -97,7 +92,7 @@ export class ConfigScreenState {
     }
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await deviceApi.call('/time', 'post', { time: Date.now() });
-    const clock = fieldsOf(await deviceApi.call('/time', 'get'), ['time'], ['time']);
+    const clock = fieldsOf(await deviceApi.call('/time', 'get'));
     if (clock) this.setDeviceTime(Number(clock.time));
     else console.warn('could not read the device clock after setting it');
     toasts.success('Saved config');

@@ -83,8 +83,11 @@ describe('configuration load', () => {
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
   });
 
-  it('keeps the prompt up after a failed read, and lets the battery poll run again', async () => {
-    const sent = tag({ configGet: refused });
+  it.each([
+    ['a refused read', refused],
+    ['a reply cut inside the fields', configReply().slice(0, 2 * 22)],
+  ])('keeps the prompt up after %s, and lets the battery poll run again', async (_case, reply) => {
+    const sent = tag({ configGet: reply });
     const config = new ConfigScreenState();
     await config.load();
     expect(sent).toEqual([frames.configGet]);
@@ -96,11 +99,8 @@ describe('configuration load', () => {
     expect(sent).toHaveLength(1);
   });
 
-  it.each([
-    ['a reply without data', acknowledged],
-    ['a reply cut inside the fields', configReply().slice(0, 2 * 22)],
-  ])('ends cleanly and writes nothing from %s', async (_case, reply) => {
-    const sent = tag({ configGet: reply, stateGet: stateReply(2) });
+  it('ends cleanly and writes nothing from a reply without data', async () => {
+    const sent = tag({ configGet: acknowledged, stateGet: stateReply(2) });
     const config = new ConfigScreenState();
     await config.load();
     expect(sent).toEqual([frames.configGet]);

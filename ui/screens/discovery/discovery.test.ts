@@ -96,6 +96,16 @@ describe('discovery listing', () => {
     await tick(2000);
     expect(toasts.error).toHaveBeenCalledTimes(2);
   });
+  it('leaves a row waiting when its /whois reply is cut short, and asks the host nothing about the port', async () => {
+    listing = [{ vid: 44784, pid: 0, port: 'A' }];
+    devices = { A: { whois: whoisReply.slice(0, 2 * 14) } };
+    const calls = host();
+    const discovery = new Discovery();
+    stop = discovery.start();
+    await tick(1000);
+    expect(get(discovery.rows)[0].device).toEqual({ vid: 44784, pid: 0, port: 'A' });
+    expect(calls.filter((call) => call.command === 'diagnose_port')).toEqual([]);
+  });
 });
 
 describe('picking a row', () => {

@@ -3,6 +3,7 @@
 import { writable, get, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
+import type { CallResult } from '../../protocol/callResult';
 import { deviceCall } from '../../workspace/deviceCall';
 import { invoke, sleep } from '../../workspace/helpers';
 import { navigate } from '../../workspace/router';
@@ -56,7 +57,7 @@ export class Discovery {
 
   private async identify(row: DeviceRow): Promise<void> {
     const result = await deviceCall('/whois', 'get', {}, row.device.port);
-    if (!result.success) this.diagnoseIfUnopened(row, result.message);
+    if (!result.success) this.diagnoseIfUnopened(row, result);
     if (!result.success || !('data' in result)) return;
     const { deviceSerial, hardwareId, firmwareId } = result.data;
     this.update(row.key, (current) => ({
@@ -75,7 +76,7 @@ export class Discovery {
       toasts.dismiss(toastId);
       toasts.error('Device is not available');
       this.update(key, (current) => ({ ...current, busy: false }));
-      this.diagnoseIfUnopened(row, result.message);
+      this.diagnoseIfUnopened(row, result);
       return;
     }
     // The row may have learnt its identity while the check ran.
@@ -86,10 +87,11 @@ export class Discovery {
     navigate('/manage/config');
   }
 
-  // A host message means the port could not be opened; only then is it worth asking why.
-  // The card explains a missing permission and otherwise stays as it is.
-  private diagnoseIfUnopened(row: DeviceRow, message: string | null): void {
-    if (message === null) return;
+  // A host message means the port could not be opened; only then is it worth asking why
+  // (a reply cut short came through an open port). The card explains a missing
+  // permission and otherwise stays as it is.
+  private diagnoseIfUnopened(row: DeviceRow, failure: CallResult & { success: false }): void {
+    if (failure.message === null || failure.cutShort) return;
     invoke('diagnose_port', { port: row.device.port })
       .then((answer) => {
         const advice = accessAdvice(readDiagnosis(answer));
