@@ -273,6 +273,22 @@ describe('a log that takes a while to come off the tag', () => {
     assert.deepEqual(await chartTitles(page), sixTitles);
   });
 
+  it('says a log arrived incomplete, offers no CSV of it, and reads it whole on Retry', async () => {
+    // 1000 packets of the 1968 the log needs: 61,000 of its 120,000 bytes.
+    await openLog(page, 'paced', { beforeOpen: () => session.tag.control('fault truncate 64000') });
+    try {
+      await waitForText(page, 'The log arrived incomplete: 61.00 KB of 120.00 KB received');
+      assert.equal((await buttonState(page, 'Download as CSV')).disabled, true);
+      assert.deepEqual(await chartTitles(page), sixTitles);
+    } finally {
+      await session.tag.control('fault truncate off');
+    }
+    await clickButton(page, 'Retry');
+    await waitFor(async () => (await buttonState(page, 'Download as CSV'))?.disabled === false, { timeout: 30000, what: 'the whole log' });
+    assert.ok(!(await bodyText(page)).includes('incomplete'));
+    assert.deepEqual(await chartTitles(page), sixTitles);
+  });
+
   it('ends the load with a message or the part that arrived, and the window keeps answering', async () => {
     await openLog(page, 'big', { beforeOpen: () => session.tag.control('fault hangup 200000') });
     const text = await bodyText(page);

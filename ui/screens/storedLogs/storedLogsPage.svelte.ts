@@ -1,9 +1,12 @@
 // What the stored logs screen knows and does: the tag's file list, loaded on
 // entry and on Reload; a failed load keeps the rows of the last good one.
+import { get } from 'svelte/store';
 import { deviceApi } from '../../protocol/deviceApi';
 import * as toasts from '../../components/toasts';
 import { markEach, marks } from '../../host/instrumentation';
 import { withBatteryPaused } from '../../workspace/batteryGate';
+import { rememberListedSizes } from '../../workspace/listedLogSizes';
+import { _selectedDevice } from '../../workspace/stores';
 import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeList';
 import { sizeText } from '../../format/sizeText';
 
@@ -18,6 +21,8 @@ export class StoredLogsState {
   async load(): Promise<void> {
     if (this.loading) return;
     this.loading = true;
+    // The list comes from the tag selected now; the log viewer checks its logs against it.
+    const port = get(_selectedDevice)?.port;
     try {
       const result = await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => deviceApi.call('/store-meta', 'get'));
       markEach(marks.storeListReceived);
@@ -27,6 +32,7 @@ export class StoredLogsState {
       }
       // The tag answers an empty store with a reply of zero length: no data, no files.
       this.entries = 'data' in result ? parseStoreList(result.data.files ?? '') : [];
+      if (port !== undefined) rememberListedSizes(port, this.entries);
     } finally {
       this.loading = false;
     }

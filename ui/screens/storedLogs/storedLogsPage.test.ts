@@ -1,6 +1,8 @@
 import { beforeEach, describe, expect, it, vi, afterEach } from 'vitest';
 import { scriptHost } from '../../testing/scriptedHost';
 import { interrupts } from '../../workspace/interrupts';
+import { listedSize } from '../../workspace/listedLogSizes';
+import { _selectedDevice } from '../../workspace/stores';
 import * as toasts from '../../components/toasts';
 import { StoredLogsState } from './storedLogsPage.svelte';
 import { acknowledged, longTextReply, refused } from '../../testing/deviceReplies';
@@ -36,6 +38,19 @@ describe('stored logs load', () => {
     expect(logs.totalText).toBe('2.12 KB');
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('remembers the listed sizes for the tag they were listed on, for the log viewer', async () => {
+    tag([longTextReply('config,64\n1700000000000,2048\n')]);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/9' });
+    try {
+      await new StoredLogsState().load();
+    } finally {
+      _selectedDevice.set(null);
+    }
+    expect(listedSize('/dev/pts/9', '1700000000000')).toBe(2048n);
+    expect(listedSize('/dev/pts/9', 'never-listed')).toBeNull();
+    expect(listedSize('/dev/pts/4', '1700000000000')).toBeNull();
   });
 
   it('keeps the earlier rows when a reload fails', async () => {
