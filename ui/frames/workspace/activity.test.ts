@@ -7,6 +7,7 @@ import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { BatteryWatch } from './batteryPoll';
 import { disconnect } from './disconnect';
+import { Visit } from '../../workspace/visit';
 import { ModeToggle, refreshState } from './modeToggle';
 import { stateReply } from '../../testing/deviceReplies';
 
@@ -16,7 +17,7 @@ vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), lo
 // Reply texts of the simulated device.
 const battery = (mv: number) => 'CD1A08' + [0, 8, 16, 24].map((s) => ((mv >> s) & 0xff).toString(16).padStart(2, '0')).join('') + '00000000';
 
-let answers: Record<string, string | (() => string)>;
+let answers: Record<string, string | (() => string | Promise<string>)>;
 let calls: HostCall[];
 const sent = () => calls.map((call) => call.args.data);
 
@@ -89,14 +90,14 @@ describe('mode toggle', () => {
     ['a reply cut before the state byte', 'CD1A01'],
   ])('refresh holds getBattery, reads the state and releases; after %s it keeps the mode', async (_case, reply) => {
     answers['cd 06 00'] = stateReply(2);
-    const refreshed = refreshState();
+    const refreshed = refreshState(new Visit());
     expect(interrupts.interrupts.getBattery).toBe(false);
     await vi.advanceTimersByTimeAsync(100);
     await refreshed;
     expect(get(_deviceState)).toBe('2');
     expect(interrupts.interrupts.getBattery).toBe(true);
     answers['cd 06 00'] = reply;
-    const again = refreshState();
+    const again = refreshState(new Visit());
     await vi.advanceTimersByTimeAsync(100);
     await again;
     expect(get(_deviceState)).toBe('2');
@@ -105,7 +106,7 @@ describe('mode toggle', () => {
   it('refresh waits 500 ms more while another activity is flagged', async () => {
     answers['cd 06 00'] = stateReply(3);
     interrupts.release('gettingBattery');
-    void refreshState();
+    void refreshState(new Visit());
     await vi.advanceTimersByTimeAsync(599);
     expect(sent()).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
@@ -119,7 +120,7 @@ describe('mode toggle', () => {
     _deviceState.set(mode === 2 ? '3' : '2');
     answers[frame] = 'CD1A00';
     answers['cd 06 00'] = stateReply(mode);
-    const toggle = new ModeToggle();
+    const toggle = new ModeToggle(new Visit());
     const done = toggle.set(mode);
     await toggle.set(mode); // dropped while busy
     await vi.advanceTimersByTimeAsync(200);
@@ -132,7 +133,7 @@ describe('mode toggle', () => {
 
   it('sends nothing for the mode the device is already in; a refused post shows no toast and the real mode', async () => {
     _deviceState.set('3');
-    const toggle = new ModeToggle();
+    const toggle = new ModeToggle(new Visit());
     await toggle.set(3);
     expect(sent()).toEqual([]);
     answers['cd 07 01 02'] = 'CD1500';
@@ -143,6 +144,34 @@ describe('mode toggle', () => {
     expect(sent()).toEqual(['cd 07 01 02', 'cd 06 00']);
     expect(toasts.success).not.toHaveBeenCalled();
     expect(get(_deviceState)).toBe('3');
+  });
+});
+
+describe('mode toggle after the workspace was left', () => {
+  it('drops a mode read that comes back after Disconnect', async () => {
+    let answer!: (reply: string) => void;
+    answers['cd 06 00'] = () => new Promise((resolve) => (answer = resolve));
+    const visit = new Visit();
+    const refreshed = refreshState(visit);
+    await vi.advanceTimersByTimeAsync(100);
+    visit.leave();
+    _selectedDevice.set(null);
+    answer(stateReply(2));
+    await refreshed;
+    expect(get(_deviceState)).toBe(0);
+  });
+
+  it('sends no mode read and says nothing when the workspace was left while the mode was set', async () => {
+    let answer!: (reply: string) => void;
+    answers['cd 07 01 02'] = () => new Promise((resolve) => (answer = resolve));
+    const visit = new Visit();
+    const done = new ModeToggle(visit).set(2);
+    await vi.advanceTimersByTimeAsync(0);
+    visit.leave();
+    answer('CD1A00');
+    await done;
+    expect(sent()).toEqual(['cd 07 01 02']);
+    expect(toasts.success).not.toHaveBeenCalled();
   });
 });
 

@@ -8,6 +8,7 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
+import type { Visit } from '../../workspace/visit';
 import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorStatus';
 import { timeText } from '../../format/timeText';
 
@@ -28,16 +29,22 @@ export class ConfigScreenState {
   timeText = $state('');
   name = $state('Device Name');
 
+  // Every step after a wait goes on only while this visit is current: nothing is
+  // sent to, or taken from, a tag that is no longer the one on screen.
+  constructor(private readonly visit: Visit) {}
+
   async load(): Promise<void> {
     if (this.loading) return;
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.loadSteps());
   }
 
   private async loadSteps(): Promise<void> {
+    if (!this.visit.current) return;
     interrupts.hold('gettingConfig');
     this.loading = true;
 
     const config = await deviceApi.call('/config', 'get', { page: 0 });
+    if (!this.visit.current) return;
     if (!config.success) {
       // The prompt stays up until the user leaves the page; the battery poll resumes.
       toasts.error('Config could not be read');
@@ -53,13 +60,12 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
+    // A new record, never the store's own object changed in place.
     const device = get(_selectedDevice);
-    if (device) {
-      device.name = fields.name;
-      _selectedDevice.set(device);
-    }
+    if (device) _selectedDevice.set({ ...device, name: fields.name });
 
     const state = await deviceApi.call('/state', 'get');
+    if (!this.visit.current) return;
     const stateFields = fieldsOf(state);
     if (stateFields) _deviceState.set(stateFields.state);
     else console.warn('could not read the device state after the configuration');
@@ -85,14 +91,18 @@ export class ConfigScreenState {
   }
 
   private async saveSteps(name: string): Promise<void> {
+    if (!this.visit.current) return;
     const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
+    if (!this.visit.current) return;
     if (!posted.success) {
       toasts.error('Could not save config');
       return;
     }
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await deviceApi.call('/time', 'post', { time: Date.now() });
+    if (!this.visit.current) return;
     const clock = fieldsOf(await deviceApi.call('/time', 'get'));
+    if (!this.visit.current) return;
     if (clock) this.setDeviceTime(Number(clock.time));
     else console.warn('could not read the device clock after setting it');
     toasts.success('Saved config');

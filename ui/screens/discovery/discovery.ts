@@ -8,6 +8,7 @@ import { deviceCall } from '../../workspace/deviceCall';
 import { invoke, sleep } from '../../workspace/helpers';
 import { navigate } from '../../workspace/router';
 import { _selectedDevice, type SelectedDevice } from '../../workspace/stores';
+import type { Visit } from '../../workspace/visit';
 import { readDeviceList, reconcileRows, type Device, type DeviceRow } from './deviceRows';
 import { accessAdvice, readDiagnosis } from './portAccess';
 
@@ -20,6 +21,9 @@ export class Discovery {
   private running = false;
   // The listing failure is told once, and again only after a listing has worked in between.
   private failureShown = false;
+
+  // A pick whose check ends after the list was left selects nothing and goes nowhere.
+  constructor(private readonly visit: Visit) {}
 
   // Starts the listing loop; the returned function ends it (the screen is left).
   start(): () => void {
@@ -72,6 +76,10 @@ export class Discovery {
     this.update(key, (current) => ({ ...current, busy: true }));
     const toastId = toasts.loading(`Connecting to ${row.device.serialNumber ?? ''}...`);
     const result = await deviceCall('/cpr', 'get', {}, row.device.port);
+    if (!this.visit.current) {
+      toasts.dismiss(toastId);
+      return;
+    }
     if (!result.success) {
       toasts.dismiss(toastId);
       toasts.error('Device is not available');

@@ -5,12 +5,14 @@ import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
+import { Visit } from '../../workspace/visit';
 import { LogViewer, noRecordText, type LogViewerOptions } from './logViewerPage';
 
 const acknowledged = '001A00';
 
 interface Setup {
   viewer: LogViewer;
+  visit: Visit;
   calls: HostCall[];
   gate: InterruptGate;
   deps: { wait: ReturnType<typeof vi.fn>; showError: ReturnType<typeof vi.fn>; goTo: ReturnType<typeof vi.fn>; download: ReturnType<typeof vi.fn> };
@@ -31,8 +33,9 @@ function setup(
     return answer(call);
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
-  const viewer = new LogViewer(fileName, { gate, expectedSize, ...deps } as LogViewerOptions);
-  return { viewer, calls, gate, deps, heldDuringCall };
+  const visit = new Visit();
+  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps } as LogViewerOptions);
+  return { viewer, visit, calls, gate, deps, heldDuringCall };
 }
 
 const row = '1000,101325,0,0,981,0,0,0,3700,981,1200';
@@ -82,6 +85,18 @@ describe('loading a log', () => {
     expect(calls).toHaveLength(sent);
     expect(deps.showError.mock.calls).toEqual([[toast]]);
     expect(gate.interrupts.getBattery).toBe(true);
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+
+  it('says nothing and takes nothing from a log that arrives after the viewer was left', async () => {
+    let reply!: (text: string) => void;
+    const { viewer, visit, deps } = setup('flight.csv', () => new Promise((resolve) => (reply = resolve)));
+    const loading = viewer.load();
+    await vi.waitFor(() => expect(reply).toBeDefined());
+    visit.leave();
+    reply('');
+    await loading;
+    expect(deps.showError).not.toHaveBeenCalled();
     expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
   });
 
@@ -244,6 +259,33 @@ describe('deleting the log', () => {
     expect(gate.interrupts.getBattery).toBe(true);
     expect(get(viewer.state)).toMatchObject({ confirming: true, deleting: false, rowCount: 1 });
     expect(get(viewer.state).charts).toHaveLength(6);
+  });
+
+  it.each<[string, (visit: Visit) => void]>([
+    ['the viewer was left', (visit) => visit.leave()],
+    ['another tag was picked', () => _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/4' })],
+  ])('stays where the user is when a delete succeeds after %s', async (_case, moveOn) => {
+    let confirm!: (reply: string) => void;
+    const { viewer, visit, deps } = await loaded(() => new Promise((resolve) => (confirm = resolve)));
+    const deleting = viewer.confirmDelete();
+    await vi.waitFor(() => expect(confirm).toBeDefined());
+    moveOn(visit);
+    confirm(acknowledged);
+    await deleting;
+    _selectedDevice.set(null);
+    expect(deps.goTo).not.toHaveBeenCalled();
+  });
+
+  it('sends no delete when the viewer was left during the wait for a battery read', async () => {
+    let finishWait!: () => void;
+    const { viewer, visit, calls, deps } = await loaded(async () => acknowledged, { gettingBattery: true });
+    deps.wait.mockImplementation(() => new Promise<void>((resolve) => (finishWait = resolve)));
+    const deleting = viewer.confirmDelete();
+    visit.leave();
+    finishWait();
+    await deleting;
+    expect(calls).toHaveLength(1);
+    expect(deps.goTo).not.toHaveBeenCalled();
   });
 
   it('sends nothing for a second confirmation while a delete runs, also during the wait', async () => {

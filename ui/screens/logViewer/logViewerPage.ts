@@ -1,6 +1,6 @@
 // What the log viewer does: load one log from the tag, chart it, export it as
 // CSV and delete it. The screen only binds this state and forwards clicks.
-import { get, writable, type Readable } from 'svelte/store';
+import { writable, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { deviceApi } from '../../protocol/deviceApi';
 import type { CallResult } from '../../protocol/callResult';
@@ -10,7 +10,7 @@ import { sleep } from '../../workspace/helpers';
 import { interrupts, type InterruptGate } from '../../workspace/interrupts';
 import { listedSize } from '../../workspace/listedLogSizes';
 import { navigate } from '../../workspace/router';
-import { _selectedDevice } from '../../workspace/stores';
+import type { Visit } from '../../workspace/visit';
 import { marks, markStep } from '../../host/instrumentation';
 import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
 import { csvContent, csvFileName } from '../../logviewer/csvExport';
@@ -93,10 +93,16 @@ export class LogViewer {
   private chartsByMode = new Map<boolean, ChartSpec[]>();
   private readonly expectedSize: bigint | null;
 
-  constructor(fileName: string, { expectedSize, ...deps }: LogViewerOptions = {}) {
+  // The visit's work stops at the first answer that comes after the viewer was left
+  // or another tag was picked: no message, no state, no move to another screen.
+  constructor(
+    fileName: string,
+    private readonly visit: Visit,
+    { expectedSize, ...deps }: LogViewerOptions = {},
+  ) {
     this.fileName = fileName;
     this.deps = { ...defaultDeps, ...deps };
-    this.expectedSize = expectedSize !== undefined ? expectedSize : listedSize(get(_selectedDevice)?.port, fileName);
+    this.expectedSize = expectedSize !== undefined ? expectedSize : listedSize(visit.device?.port, fileName);
     this.current = {
       loading: false,
       received: null,
@@ -131,12 +137,14 @@ export class LogViewer {
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
     try {
-      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, () => {
+      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () => {
+        if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
         });
       });
+      if (result === null || !this.visit.current) return;
       if (!result.success) {
         showError('Failed to get data');
         return;
@@ -148,7 +156,7 @@ export class LogViewer {
       this.update({ rowCount: this.log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
-      showError(errorText(error));
+      if (this.visit.current) showError(errorText(error));
     } finally {
       this.update({ loading: false, received: null });
     }
@@ -210,9 +218,10 @@ export class LogViewer {
     const { api, gate, wait, showError, goTo } = this.deps;
     let succeeded = false;
     try {
-      const result = await withBatteryPaused({ waitMs: deleteWaitMs, gate, wait }, () =>
-        api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs),
+      const result = await withBatteryPaused({ waitMs: deleteWaitMs, gate, wait }, async () =>
+        this.visit.current ? api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs) : null,
       );
+      if (result === null) return;
       succeeded = result.success;
       if (!succeeded) showError('Failed to delete file');
     } catch (error) {
@@ -220,6 +229,7 @@ export class LogViewer {
     } finally {
       this.update({ deleting: false });
     }
-    if (succeeded) goTo(storedLogsPath);
+    // A delete that ends after the viewer was left moves nobody to another screen.
+    if (succeeded && this.visit.current) goTo(storedLogsPath);
   }
 }
