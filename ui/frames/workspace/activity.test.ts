@@ -6,7 +6,7 @@ import { navigate } from '../../workspace/router';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { BatteryWatch } from './batteryPoll';
-import { disconnect } from './disconnect';
+import { disconnect, leaveUnpluggedTag } from './disconnect';
 import { Visit } from '../../workspace/visit';
 import { ModeToggle, refreshState } from './modeToggle';
 import { stateReply } from '../../testing/deviceReplies';
@@ -71,6 +71,23 @@ describe('battery poll', () => {
     interrupts.hold('getBattery');
     await vi.advanceTimersByTimeAsync(10_000);
     expect(sent()).toEqual(['cd 08 00', 'cd 08 00']);
+    stop();
+  });
+
+  it('says the tag is not answering after three reads in a row without an answer, until one is answered', async () => {
+    answers['cd 08 00'] = battery(3712);
+    const watch = new BatteryWatch();
+    const stop = watch.start();
+    await vi.advanceTimersByTimeAsync(0);
+    answers['cd 08 00'] = '';
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(get(watch.answering)).toBe(true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(get(watch.answering)).toBe(false);
+    answers['cd 08 00'] = battery(3650);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(get(watch.answering)).toBe(true);
+    expect(get(watch.reading).level).toBe(3650);
     stop();
   });
 
@@ -182,5 +199,15 @@ describe('disconnect', () => {
     expect(navigate).toHaveBeenCalledWith('/');
     await vi.advanceTimersByTimeAsync(0);
     expect(calls.map((call) => [call.args.port, call.args.data])).toEqual([['TAG', 'cd 07 01 03']]);
+  });
+
+  it('leaves a tag that was unplugged without sending it anything, and says so on the device list', async () => {
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'TAG', name: 'Rocket' });
+    leaveUnpluggedTag();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls).toEqual([]);
+    expect(get(_selectedDevice)).toBeNull();
+    expect(navigate).toHaveBeenCalledWith('/');
+    expect(toasts.error).toHaveBeenCalledWith('Rocket was unplugged');
   });
 });
