@@ -15,9 +15,14 @@ export class Visit {
     this.#left = true;
   }
 
+  // The tag of the visit is still the selected one (the screen may be gone).
+  get sameTag(): boolean {
+    return get(_selectedDevice)?.port === this.device?.port;
+  }
+
   // The screen is still shown and its tag is still the selected one.
   get current(): boolean {
-    return !this.#left && get(_selectedDevice)?.port === this.device?.port;
+    return !this.#left && this.sameTag;
   }
 }
 

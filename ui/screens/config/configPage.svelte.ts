@@ -21,6 +21,12 @@ function fieldsOf(result: CallResult): Readonly<Record<string, string>> | null {
   return result.success && 'data' in result ? result.data : null;
 }
 
+// A new record, never the store's own object changed in place.
+function nameSelectedTag(name: string): void {
+  const device = get(_selectedDevice);
+  if (device) _selectedDevice.set({ ...device, name });
+}
+
 export class ConfigScreenState {
   loading = $state(false);
   saving = $state(false);
@@ -44,13 +50,15 @@ export class ConfigScreenState {
     this.loading = true;
 
     const config = await deviceApi.call('/config', 'get', { page: 0 });
+    const fields = fieldsOf(config);
+    // The name belongs to the tag, not to this screen: the status card shows it after the screen was left.
+    if (fields && this.visit.sameTag) nameSelectedTag(fields.name);
     if (!this.visit.current) return;
     if (!config.success) {
       // The prompt stays up until the user leaves the page; the battery poll resumes.
       toasts.error('Config could not be read');
       return;
     }
-    const fields = fieldsOf(config);
     if (!fields) {
       // An acknowledged reply without the fields: nothing to show, so the load ends here.
       toasts.error('Config could not be read');
@@ -60,9 +68,6 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
-    // A new record, never the store's own object changed in place.
-    const device = get(_selectedDevice);
-    if (device) _selectedDevice.set({ ...device, name: fields.name });
 
     const state = await deviceApi.call('/state', 'get');
     if (!this.visit.current) return;

@@ -127,13 +127,18 @@ describe('configuration load', () => {
   });
 
   const other = { vid: 0xaef0, pid: 0, port: '/dev/pts/4', serialNumber: 'VM24A00999' };
-  it.each<[string, (visit: Visit) => void]>([
-    ['after the screen was left', (visit) => visit.leave()],
-    ['after Disconnect and the pick of another tag', () => {
-      _selectedDevice.set(null);
-      _selectedDevice.set(other);
-    }],
-  ])('takes nothing from a configuration answered %s', async (_case, moveOn) => {
+  it.each<[string, (visit: Visit) => void, string | undefined]>([
+    // The name still goes to the record of its own tag, for the status card.
+    ['after the screen was left', (visit) => visit.leave(), 'Blue Kite'],
+    [
+      'after Disconnect and the pick of another tag',
+      () => {
+        _selectedDevice.set(null);
+        _selectedDevice.set(other);
+      },
+      undefined,
+    ],
+  ])('reads no state and changes no mode from a configuration answered %s', async (_case, moveOn, name) => {
     let answer!: (reply: string) => void;
     const sent: string[] = [];
     scriptHost(async ({ args }) => {
@@ -149,7 +154,7 @@ describe('configuration load', () => {
     answer(configReply({ name: 'Blue Kite' }));
     await loaded;
     expect(sent).toEqual([frames.configGet]);
-    expect(get(_selectedDevice)?.name).toBeUndefined();
+    expect(get(_selectedDevice)?.name).toBe(name);
     expect(get(_deviceState)).toBe('3');
   });
 
