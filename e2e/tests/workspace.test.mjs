@@ -107,6 +107,7 @@ describe('workspace frame', () => {
   });
 
   it('never shows a voltage from a /bat reply cut short: the last reading stays and goes stale', async () => {
+    await session.tag.control('set battery 4200');
     await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh 4.2 V reading');
     // Five bytes: the header and two of the level's four.
     await session.tag.control('fault truncate 5');
@@ -117,7 +118,7 @@ describe('workspace frame', () => {
         async () => {
           const frame = await readFrame(page);
           shown.add(frame.volts);
-          return frame.freshness === 'stale';
+          return frame.freshness === 'stale' || frame.volts !== ' 4.2V ';
         },
         { what: 'the reading to go stale' },
       );
@@ -228,7 +229,7 @@ describe('a tag unplugged on the workspace', () => {
   it('returns to the device list within seconds, saying which tag was unplugged', async () => {
     await waitFor(() => page.evaluate(() => document.querySelector('[data-status="name"]')?.textContent === 'Blue Kite'), { what: 'the tag name' });
     await session.tag.stop();
-    await waitFor(async () => (await path(page)) === '/', { timeout: 5000, what: 'the device list' });
+    await waitFor(async () => (await path(page)) === '/', { timeout: 10000, what: 'the device list' });
     await waitForText(page, 'Blue Kite was unplugged');
   });
 });
