@@ -249,6 +249,8 @@ describe('a log that takes a while to come off the tag', () => {
     session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
     page = await session.app.mainPage();
     await selectTag(page);
+    // The configuration has named the tag on the status card.
+    await waitFor(() => page.evaluate(() => document.querySelector('[data-status="name"]')?.textContent === 'Velmora Tag'), { what: 'the tag name' });
   });
   after(async () => {
     await session?.stop();
@@ -273,12 +275,27 @@ describe('a log that takes a while to come off the tag', () => {
     assert.deepEqual(await chartTitles(page), sixTitles);
   });
 
-  it('ends the load with a message or the part that arrived, and the window keeps answering', async () => {
+  it('says a log arrived incomplete, offers no CSV of it, and reads it whole on Retry', async () => {
+    // 1000 packets of the 1968 the log needs: 61,000 of its 120,000 bytes.
+    await openLog(page, 'paced', { beforeOpen: () => session.tag.control('fault truncate 64000') });
+    try {
+      await waitForText(page, 'The log arrived incomplete: 61.00 KB of 120.00 KB received');
+      assert.equal((await buttonState(page, 'Download as CSV')).disabled, true);
+      assert.deepEqual(await chartTitles(page), sixTitles);
+    } finally {
+      await session.tag.control('fault truncate off');
+    }
+    await clickButton(page, 'Retry');
+    await waitFor(async () => (await buttonState(page, 'Download as CSV'))?.disabled === false, { timeout: 30000, what: 'the whole log' });
+    assert.ok(!(await bodyText(page)).includes('incomplete'));
+    assert.deepEqual(await chartTitles(page), sixTitles);
+  });
+
+  it('a tag unplugged during a transfer: the app returns to the device list saying so, and keeps answering', async () => {
+    // The tag closes its terminal after 200,000 bytes of the log and is gone.
     await openLog(page, 'big', { beforeOpen: () => session.tag.control('fault hangup 200000') });
-    const text = await bodyText(page);
-    const titles = await chartTitles(page);
-    assert.ok(text.includes('Failed to get data') || titles.length === 6, `neither a message nor charts: ${text}`);
-    await clickButton(page, 'Back');
-    await waitFor(() => page.evaluate(() => location.pathname === '/manage/data'), { what: 'the way back' });
+    await waitFor(() => page.evaluate(() => location.pathname === '/'), { what: 'the device list' });
+    await waitForText(page, 'Velmora Tag was unplugged');
+    assert.equal(await page.evaluate(() => 1 + 1), 2);
   });
 });

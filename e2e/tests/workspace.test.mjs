@@ -92,15 +92,42 @@ describe('workspace frame', () => {
     assert.deepEqual((await modeFrames(transcript)).slice(-1), ['cd 07 01 03']);
   });
 
-  it('turns the freshness icon to a still warning once readings stop', async () => {
+  it('turns the freshness icon to a still warning once readings stop, then says the tag is not answering', async () => {
     await session.tag.control('fault silent on');
     try {
       await frameShows(page, { freshness: 'stale', spinning: false }, 'the stale reading');
       assert.equal((await readFrame(page)).volts, ' 4.2V ');
+      await waitForText(page, 'The tag is not answering', { timeout: 20000 });
+      assert.equal((await readFrame(page)).volts, ' --.-V ');
     } finally {
       await session.tag.control('fault silent off');
     }
-    await frameShows(page, { freshness: 'fresh', spinning: true }, 'a fresh reading again');
+    await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh', spinning: true }, 'a fresh reading again');
+    assert.ok(!(await page.evaluate(() => document.body.innerText)).includes('The tag is not answering'));
+  });
+
+  it('never shows a voltage from a /bat reply cut short: the last reading stays and goes stale', async () => {
+    await session.tag.control('set battery 4200');
+    await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh 4.2 V reading');
+    // Five bytes: the header and two of the level's four.
+    await session.tag.control('fault truncate 5');
+    await session.tag.control('set battery 3000');
+    const shown = new Set();
+    try {
+      await waitFor(
+        async () => {
+          const frame = await readFrame(page);
+          shown.add(frame.volts);
+          return frame.freshness === 'stale' || frame.volts !== ' 4.2V ';
+        },
+        { what: 'the reading to go stale' },
+      );
+    } finally {
+      await session.tag.control('fault truncate off');
+      await session.tag.control('set battery 4200');
+    }
+    assert.deepEqual([...shown], [' 4.2V ']);
+    await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh reading again');
   });
 
   it('Disconnect locks the tag that was selected and returns to the device list', async () => {
@@ -183,5 +210,26 @@ describe('the workspace on a small screen', () => {
     assert.ok(layout.left >= 0 && layout.right <= layout.width, `Disconnect spans ${layout.left}..${layout.right} of ${layout.width}`);
     await clickText(page, 'Disconnect');
     await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
+  });
+});
+
+describe('a tag unplugged on the workspace', () => {
+  let session;
+  let page;
+
+  before(async () => {
+    session = await startSession({ tagsim: ['--name', 'Blue Kite', '--state', '2'] });
+    page = await session.app.mainPage();
+    await selectTag(page);
+  });
+  after(async () => {
+    await session?.stop();
+  });
+
+  it('returns to the device list within seconds, saying which tag was unplugged', async () => {
+    await waitFor(() => page.evaluate(() => document.querySelector('[data-status="name"]')?.textContent === 'Blue Kite'), { what: 'the tag name' });
+    await session.tag.stop();
+    await waitFor(async () => (await path(page)) === '/', { timeout: 10000, what: 'the device list' });
+    await waitForText(page, 'Blue Kite was unplugged');
   });
 });

@@ -7,7 +7,8 @@ import { formatWidth } from './fieldWidth';
 const TEXT_CHUNK = 0x2000; // keeps String.fromCharCode's argument list small
 
 // `width` bytes per packet as ISO-8859-1 characters, every NUL removed; the
-// texts of all packets are joined. A cut reply gives the bytes present.
+// texts of all packets are joined. A text that runs to the reply's end takes
+// the bytes present.
 export function readString(bytes: Uint8Array, start: number, width: number, packets: number, stride: number): string {
   const kept = new Uint8Array(Math.max(0, Math.min(packets * width, bytes.length - start)));
   let count = 0;
@@ -28,17 +29,14 @@ export function readString(bytes: Uint8Array, start: number, width: number, pack
 }
 
 // The integer of each packet, least significant byte first, as decimal digits;
-// the texts of all packets are joined. An integer whose bytes are not all
-// present is not read at all: a value made of some of its bytes would be a
-// plausible but wrong number, so the field keeps the text it has (empty when
-// it is the only packet).
+// the texts of all packets are joined. The caller has checked that every
+// packet holds the integer whole (see decodeReply).
 export function readInteger(bytes: Uint8Array, start: number, format: IntegerFormat, packets: number, stride: number): string {
   const width = formatWidth[format];
   const signed = format.startsWith('int');
   const parts: string[] = [];
   for (let k = 0; k < packets; k++) {
     const from = start + k * stride;
-    if (from + width > bytes.length) break;
     parts.push(width === 8 ? readInteger64(bytes, from, signed) : readSmallInteger(bytes, from, width, signed));
   }
   return parts.join('');

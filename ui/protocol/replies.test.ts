@@ -4,6 +4,9 @@ import type { Method, Operation } from './apiDocument';
 import type { CallParams, CallResult } from './callResult';
 import { decodeReply } from './decodeReply';
 import { deviceApi } from './deviceApi';
+import { fieldWidth } from './fieldWidth';
+import { replyFields } from './operationFields';
+import { quillet_1_0 } from './quillet_1_0';
 import { replyText, scriptWriteData } from '../testing/scriptedHost';
 
 const codes = (text: string): number[] => [...text].map((c) => c.charCodeAt(0));
@@ -117,12 +120,21 @@ describe('replies in packets', () => {
 });
 
 describe('short and garbage replies never throw', () => {
+  const cut = (field: string): CallResult => ({
+    success: false,
+    message: `The reply was cut short: ${field} did not arrive whole`,
+    cutShort: true,
+  });
+
   it.each<[string, Call, string, CallResult]>([
-    // A value made of some of its bytes would be plausible but wrong, so a cut integer is not read.
-    ['two bytes: every field empty', bat, '001A', data({ batteryLevel: '', chargeLevel: '' })],
-    ['cut inside the first integer', bat, '001A08800E', data({ batteryLevel: '', chargeLevel: '' })],
-    ['cut inside the second integer', bat, '001A08800E0000000100', data({ batteryLevel: '3712', chargeLevel: '' })],
-    ['cut inside a string', whois, replyText([0, 0x1a, 0x0e, 0x41, 0x42]), data({ deviceSerial: 'AB', hardwareId: '', firmwareId: '' })],
+    // A value made of some of its bytes would be plausible but wrong: the call fails instead.
+    ['two bytes: no length byte', bat, '001A', cut('batteryLevel')],
+    ['cut inside the first integer', bat, '001A08800E', cut('batteryLevel')],
+    ['cut inside the second integer', bat, '001A08800E0000000100', cut('chargeLevel')],
+    ['state without its byte', state, 'CD1A01', cut('state')],
+    ['cut inside a fixed-width string', whois, replyText([0, 0x1a, 0x0e, 0x41, 0x42]), cut('deviceSerial')],
+    ['cut after the serial', whois, replyText([0, 0x1a, 0x0e, ...codes('AB12'), ...zeros(6), 0x34]), cut('hardwareId')],
+    ['two bytes to a command that declares no fields', cpr, '001A', noData],
     ['odd length: the last digit is a byte of its own', state, '001A013', data({ state: '3' })],
     ['non-hex characters', state, '001A01ZZ', failed],
     ['non-hex in unread bytes', state, '001A0103 0', failed],
@@ -135,6 +147,39 @@ describe('short and garbage replies never throw', () => {
   it('treats a reply that is not text as a failure', async () => {
     scriptWriteData(() => null);
     expect(await deviceApi.call('/cpr', 'get')).toEqual(failed);
+  });
+});
+
+describe('a reply cut at every byte', () => {
+  // Every operation of the table that declares reply fields, with a full one-packet reply
+  // whose bytes are all non-zero, so that no prefix can read like a padded text.
+  const cases = Object.entries(quillet_1_0.paths).flatMap(([path, item]) =>
+    Object.entries(item).flatMap(([method, operation]) => {
+      const fields = replyFields(operation);
+      if (!fields) return [];
+      const body = Object.values(fields).flatMap((field, index) => Array<number>(fieldWidth(field)).fill(0x41 + index));
+      return [{ label: `${method} ${path}`, operation, fields, bytes: [0xcd, 0x1a, body.length, ...body] }];
+    }),
+  );
+
+  it.each(cases)('$label: a whole field or a failed call, never a part of one', ({ operation, fields, bytes }) => {
+    const whole = decodeReply(replyText(bytes), operation);
+    expect(whole.success && 'data' in whole).toBe(true);
+    const names = Object.keys(fields);
+    const last = names[names.length - 1];
+    // A text that is the last field runs to the reply's end: what arrived of it is its text.
+    const trailingText = fields[last].type === 'string' ? last : null;
+    for (let length = 0; length < bytes.length; length++) {
+      const result = decodeReply(replyText(bytes.slice(0, length)), operation);
+      if (!result.success) continue;
+      const wholeData = (whole as { data: Record<string, string> }).data;
+      expect('data' in result, `${length} bytes`).toBe(true);
+      const got = (result as { data: Record<string, string> }).data;
+      for (const name of names) {
+        if (name === trailingText) expect(wholeData[name].startsWith(got[name]), `${name} at ${length} bytes`).toBe(true);
+        else expect(got[name], `${name} at ${length} bytes`).toBe(wholeData[name]);
+      }
+    }
   });
 });
 

@@ -6,7 +6,8 @@ import { navigate } from '../../workspace/router';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { BatteryWatch } from './batteryPoll';
-import { disconnect } from './disconnect';
+import { disconnect, leaveUnpluggedTag } from './disconnect';
+import { Visit } from '../../workspace/visit';
 import { ModeToggle, refreshState } from './modeToggle';
 import { stateReply } from '../../testing/deviceReplies';
 
@@ -16,7 +17,7 @@ vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), lo
 // Reply texts of the simulated device.
 const battery = (mv: number) => 'CD1A08' + [0, 8, 16, 24].map((s) => ((mv >> s) & 0xff).toString(16).padStart(2, '0')).join('') + '00000000';
 
-let answers: Record<string, string | (() => string)>;
+let answers: Record<string, string | (() => string | Promise<string>)>;
 let calls: HostCall[];
 const sent = () => calls.map((call) => call.args.data);
 
@@ -55,18 +56,38 @@ describe('battery poll', () => {
     expect(inFlight).toHaveLength(3);
   });
 
-  it('skips the read while a screen holds getBattery, and a failed read keeps the last good one', async () => {
+  it.each([
+    ['a silent tag', ''],
+    ['a reply cut inside the level', 'CD1A08800E'],
+  ])('skips the read while a screen holds getBattery, and after %s keeps the last good reading', async (_case, reply) => {
     answers['cd 08 00'] = battery(4200);
     const watch = new BatteryWatch();
     const stop = watch.start();
     await vi.advanceTimersByTimeAsync(0);
     const first = get(watch.reading);
-    answers['cd 08 00'] = '';
+    answers['cd 08 00'] = reply;
     await vi.advanceTimersByTimeAsync(5000);
     expect(get(watch.reading)).toEqual(first);
     interrupts.hold('getBattery');
     await vi.advanceTimersByTimeAsync(10_000);
     expect(sent()).toEqual(['cd 08 00', 'cd 08 00']);
+    stop();
+  });
+
+  it('says the tag is not answering after three reads in a row without an answer, until one is answered', async () => {
+    answers['cd 08 00'] = battery(3712);
+    const watch = new BatteryWatch();
+    const stop = watch.start();
+    await vi.advanceTimersByTimeAsync(0);
+    answers['cd 08 00'] = '';
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(get(watch.answering)).toBe(true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(get(watch.answering)).toBe(false);
+    answers['cd 08 00'] = battery(3650);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(get(watch.answering)).toBe(true);
+    expect(get(watch.reading).level).toBe(3650);
     stop();
   });
 
@@ -81,16 +102,19 @@ describe('battery poll', () => {
 });
 
 describe('mode toggle', () => {
-  it('refresh holds getBattery, reads the state and releases; a failed read keeps the mode', async () => {
+  it.each([
+    ['a silent tag', ''],
+    ['a reply cut before the state byte', 'CD1A01'],
+  ])('refresh holds getBattery, reads the state and releases; after %s it keeps the mode', async (_case, reply) => {
     answers['cd 06 00'] = stateReply(2);
-    const refreshed = refreshState();
+    const refreshed = refreshState(new Visit());
     expect(interrupts.interrupts.getBattery).toBe(false);
     await vi.advanceTimersByTimeAsync(100);
     await refreshed;
     expect(get(_deviceState)).toBe('2');
     expect(interrupts.interrupts.getBattery).toBe(true);
-    answers['cd 06 00'] = '';
-    const again = refreshState();
+    answers['cd 06 00'] = reply;
+    const again = refreshState(new Visit());
     await vi.advanceTimersByTimeAsync(100);
     await again;
     expect(get(_deviceState)).toBe('2');
@@ -99,7 +123,7 @@ describe('mode toggle', () => {
   it('refresh waits 500 ms more while another activity is flagged', async () => {
     answers['cd 06 00'] = stateReply(3);
     interrupts.release('gettingBattery');
-    void refreshState();
+    void refreshState(new Visit());
     await vi.advanceTimersByTimeAsync(599);
     expect(sent()).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
@@ -113,7 +137,7 @@ describe('mode toggle', () => {
     _deviceState.set(mode === 2 ? '3' : '2');
     answers[frame] = 'CD1A00';
     answers['cd 06 00'] = stateReply(mode);
-    const toggle = new ModeToggle();
+    const toggle = new ModeToggle(new Visit());
     const done = toggle.set(mode);
     await toggle.set(mode); // dropped while busy
     await vi.advanceTimersByTimeAsync(200);
@@ -126,7 +150,7 @@ describe('mode toggle', () => {
 
   it('sends nothing for the mode the device is already in; a refused post shows no toast and the real mode', async () => {
     _deviceState.set('3');
-    const toggle = new ModeToggle();
+    const toggle = new ModeToggle(new Visit());
     await toggle.set(3);
     expect(sent()).toEqual([]);
     answers['cd 07 01 02'] = 'CD1500';
@@ -140,6 +164,34 @@ describe('mode toggle', () => {
   });
 });
 
+describe('mode toggle after the workspace was left', () => {
+  it('drops a mode read that comes back after Disconnect', async () => {
+    let answer!: (reply: string) => void;
+    answers['cd 06 00'] = () => new Promise((resolve) => (answer = resolve));
+    const visit = new Visit();
+    const refreshed = refreshState(visit);
+    await vi.advanceTimersByTimeAsync(100);
+    visit.leave();
+    _selectedDevice.set(null);
+    answer(stateReply(2));
+    await refreshed;
+    expect(get(_deviceState)).toBe(0);
+  });
+
+  it('sends no mode read and says nothing when the workspace was left while the mode was set', async () => {
+    let answer!: (reply: string) => void;
+    answers['cd 07 01 02'] = () => new Promise((resolve) => (answer = resolve));
+    const visit = new Visit();
+    const done = new ModeToggle(visit).set(2);
+    await vi.advanceTimersByTimeAsync(0);
+    visit.leave();
+    answer('CD1A00');
+    await done;
+    expect(sent()).toEqual(['cd 07 01 02']);
+    expect(toasts.success).not.toHaveBeenCalled();
+  });
+});
+
 describe('disconnect', () => {
   it('posts lock mode to the device being left, clears the selection and returns to the list', async () => {
     disconnect();
@@ -147,5 +199,15 @@ describe('disconnect', () => {
     expect(navigate).toHaveBeenCalledWith('/');
     await vi.advanceTimersByTimeAsync(0);
     expect(calls.map((call) => [call.args.port, call.args.data])).toEqual([['TAG', 'cd 07 01 03']]);
+  });
+
+  it('leaves a tag that was unplugged without sending it anything, and says so on the device list', async () => {
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'TAG', name: 'Rocket' });
+    leaveUnpluggedTag();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls).toEqual([]);
+    expect(get(_selectedDevice)).toBeNull();
+    expect(navigate).toHaveBeenCalledWith('/');
+    expect(toasts.error).toHaveBeenCalledWith('Rocket was unplugged');
   });
 });

@@ -5,6 +5,7 @@ import * as toasts from '../../components/toasts';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { _deviceState } from '../../workspace/stores';
 import { deviceCall } from '../../workspace/deviceCall';
+import type { Visit } from '../../workspace/visit';
 
 export type Mode = 2 | 3;
 
@@ -16,9 +17,12 @@ const announcements: Record<Mode, string> = {
 // Any of these in flight may be on the port: the state read waits for it.
 const busyFlags = ['gettingBattery', 'gettingConfig', 'flashingFirmware', 'gettingData', 'gettingFile'] as const;
 
-export async function refreshState(): Promise<void> {
-  const result = await withBatteryPaused({ settleMs: 100, waitMs: 500, waitFor: busyFlags }, () => deviceCall('/state', 'get'));
-  if (result.success && 'data' in result) _deviceState.set(result.data.state);
+// The mode of the visit's tag; a reply that comes after the workspace was left is dropped.
+export async function refreshState(visit: Visit): Promise<void> {
+  const result = await withBatteryPaused({ settleMs: 100, waitMs: 500, waitFor: busyFlags }, async () =>
+    visit.current ? deviceCall('/state', 'get') : null,
+  );
+  if (result !== null && visit.current && result.success && 'data' in result) _deviceState.set(result.data.state);
 }
 
 export class ModeToggle {
@@ -26,14 +30,18 @@ export class ModeToggle {
   // The mode being set while a change runs, else null.
   readonly busy: Readable<Mode | null> = { subscribe: this.busyStore.subscribe };
 
+  constructor(private readonly visit: Visit) {}
+
   async set(mode: Mode): Promise<void> {
     if (Number(get(_deviceState)) === mode || get(this.busyStore) !== null) return;
     this.busyStore.set(mode);
     try {
       await withBatteryPaused({ waitMs: 500 }, async () => {
+        if (!this.visit.current) return;
         const posted = await deviceCall('/state', 'post', { state: mode });
-        await refreshState();
-        if (posted.success) toasts.success(announcements[mode]);
+        if (!this.visit.current) return;
+        await refreshState(this.visit);
+        if (posted.success && this.visit.current) toasts.success(announcements[mode]);
       });
     } finally {
       this.busyStore.set(null);

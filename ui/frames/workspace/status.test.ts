@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { deviceLabel, isFresh, mustLeaveForLock, navLinks, voltageText } from './status';
+import { batteryText, deviceLabel, isFresh, mustLeaveForLock, navLinks, unpluggedText, voltageText } from './status';
 
 describe('battery line', () => {
   it.each([
@@ -12,6 +12,11 @@ describe('battery line', () => {
     [12345, ' 12.3V '],
   ])('%i mV reads %j', (level, text) => {
     expect(voltageText(level)).toBe(text);
+  });
+
+  it('shows no number for a tag that does not answer', () => {
+    expect(batteryText(3712, true)).toBe(' 3.7V ');
+    expect(batteryText(3712, false)).toBe(' --.-V ');
   });
 
   it.each([
@@ -60,5 +65,16 @@ describe('device label', () => {
     [null, ''],
   ])('%j shows %j', (device, label) => {
     expect(deviceLabel(device)).toBe(label);
+  });
+});
+
+describe('a tag that was unplugged', () => {
+  it.each([
+    [{ name: 'Rocket', serialNumber: 'S1' }, 'Rocket was unplugged'],
+    [{ name: '', serialNumber: 'S1' }, 'S1 was unplugged'],
+    [{}, 'The tag was unplugged'],
+    [null, 'The tag was unplugged'],
+  ])('%j is named in %j', (device, text) => {
+    expect(unpluggedText(device)).toBe(text);
   });
 });

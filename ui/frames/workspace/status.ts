@@ -3,12 +3,20 @@
 export const BATTERY_POLL_MS = 5000;
 export const FRESHNESS_LIMIT_MS = 6500;
 export const CLOCK_TICK_MS = 1000;
+// Battery reads in a row without an answer after which the tag counts as not answering.
+export const MISSED_READS_LIMIT = 3;
 
 // " 3.7V ": the level in thousandths of a volt, rounded to one decimal (in whole
 // numbers, so 3650 gives 3.7 and not the 3.6 that binary fractions would give).
 export function voltageText(millivolts: number): string {
   const tenths = Math.round(millivolts / 100);
   return ` ${(tenths / 10).toFixed(1)}V `;
+}
+
+// The battery line: the last reading while the tag answers, no number once it does not
+// (a value that looks current but is not would mislead).
+export function batteryText(millivolts: number, answering: boolean): string {
+  return answering ? voltageText(millivolts) : ' --.-V ';
 }
 
 // Fresh while the last good reading is less than the limit away; never before the first one.
@@ -37,6 +45,12 @@ export function navLinks(path: string, state: number | string): NavLink[] {
     { label: 'Data', target: '/manage/data', active: path === '/manage/data', disabled: locked },
     { label: 'Update', target: '/manage/update', active: path === '/manage/update', disabled: locked },
   ];
+}
+
+// How the device list names a tag that was unplugged.
+export function unpluggedText(device: { name?: string; serialNumber?: string } | null): string {
+  const name = device?.name || device?.serialNumber || 'The tag';
+  return `${name} was unplugged`;
 }
 
 // Line 1 of the status card: the name, the serial when the name is empty, nothing before a name is known.

@@ -8,21 +8,23 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
+import type { Visit } from '../../workspace/visit';
 import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorStatus';
 import { timeText } from '../../format/timeText';
 
 export const nameMaxLength = 16;
 const batteryReadWaitMs = 1000;
 
-const decimal = /^\d+$/;
+// The reply's fields, or null for a failed call and for an acknowledged reply
+// without fields. A field that did not arrive whole has already failed the call.
+function fieldsOf(result: CallResult): Readonly<Record<string, string>> | null {
+  return result.success && 'data' in result ? result.data : null;
+}
 
-// The reply's fields when it carries all of `names`, integers as decimal digits; otherwise null.
-function fieldsOf(result: CallResult, names: readonly string[], integers: readonly string[]): Record<string, string> | null {
-  if (!result.success || !('data' in result)) return null;
-  const data = result.data;
-  for (const name of names) if (typeof data[name] !== 'string') return null;
-  for (const name of integers) if (!decimal.test(data[name])) return null;
-  return data;
+// A new record, never the store's own object changed in place.
+function nameSelectedTag(name: string): void {
+  const device = get(_selectedDevice);
+  if (device) _selectedDevice.set({ ...device, name });
 }
 
 export class ConfigScreenState {
@@ -33,22 +35,30 @@ export class ConfigScreenState {
   timeText = $state('');
   name = $state('Device Name');
 
+  // Every step after a wait goes on only while this visit is current: nothing is
+  // sent to, or taken from, a tag that is no longer the one on screen.
+  constructor(private readonly visit: Visit) {}
+
   async load(): Promise<void> {
     if (this.loading) return;
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.loadSteps());
   }
 
   private async loadSteps(): Promise<void> {
+    if (!this.visit.current) return;
     interrupts.hold('gettingConfig');
     this.loading = true;
 
     const config = await deviceApi.call('/config', 'get', { page: 0 });
+    const fields = fieldsOf(config);
+    // The name belongs to the tag, not to this screen: the status card shows it after the screen was left.
+    if (fields && this.visit.sameTag) nameSelectedTag(fields.name);
+    if (!this.visit.current) return;
     if (!config.success) {
       // The prompt stays up until the user leaves the page; the battery poll resumes.
       toasts.error('Config could not be read');
       return;
     }
-    const fields = fieldsOf(config, ['name'], ['lfsError', 'spiErrors', 'syncedTime']);
     if (!fields) {
       // An acknowledged reply without the fields: nothing to show, so the load ends here.
       toasts.error('Config could not be read');
@@ -58,14 +68,10 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
-    const device = get(_selectedDevice);
-    if (device) {
-      device.name = fields.name;
-      _selectedDevice.set(device);
-    }
 
     const state = await deviceApi.call('/state', 'get');
-    const stateFields = fieldsOf(state, ['state'], ['state']);
+    if (!this.visit.current) return;
+    const stateFields = fieldsOf(state);
     if (stateFields) _deviceState.set(stateFields.state);
     else console.warn('could not read the device state after the configuration');
     this.loading = false;
@@ -90,14 +96,18 @@ export class ConfigScreenState {
   }
 
   private async saveSteps(name: string): Promise<void> {
+    if (!this.visit.current) return;
     const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
+    if (!this.visit.current) return;
     if (!posted.success) {
       toasts.error('Could not save config');
       return;
     }
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await deviceApi.call('/time', 'post', { time: Date.now() });
-    const clock = fieldsOf(await deviceApi.call('/time', 'get'), ['time'], ['time']);
+    if (!this.visit.current) return;
+    const clock = fieldsOf(await deviceApi.call('/time', 'get'));
+    if (!this.visit.current) return;
     if (clock) this.setDeviceTime(Number(clock.time));
     else console.warn('could not read the device clock after setting it');
     toasts.success('Saved config');

@@ -4,6 +4,7 @@ import { scriptHost } from '../../testing/scriptedHost';
 import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import * as toasts from '../../components/toasts';
+import { Visit } from '../../workspace/visit';
 import { ConfigScreenState } from './configPage.svelte';
 import { acknowledged, configReply, refused, stateReply, timeReply } from '../../testing/deviceReplies';
 import { timeText } from '../../format/timeText';
@@ -48,11 +49,13 @@ afterEach(() => vi.useRealTimers());
 describe('configuration load', () => {
   it('reads page 0, then the state, and shows what the tag holds', async () => {
     const sent = tag({ configGet: configReply({ name: 'Blue Kite', spiErrors: 4, syncedTime: 1700000000000n }), stateGet: stateReply(2) });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     const names: (string | undefined)[] = [];
+    const record = get(_selectedDevice);
     const stop = _selectedDevice.subscribe((device) => names.push(device?.name));
     await config.load();
     stop();
+    expect(record?.name).toBeUndefined(); // the store got a new record; the old one is as it was
 
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
     expect(config.sensors.filter((row) => !row.healthy).map((row) => row.label)).toEqual(['Barometer']);
@@ -69,7 +72,7 @@ describe('configuration load', () => {
     vi.useFakeTimers();
     const sent = tag({ configGet: configReply(), stateGet: stateReply(3) });
     interrupts.release('gettingBattery');
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     const done = config.load();
     expect(interrupts.interrupts.getBattery).toBe(false);
     await vi.advanceTimersByTimeAsync(999);
@@ -83,9 +86,12 @@ describe('configuration load', () => {
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
   });
 
-  it('keeps the prompt up after a failed read, and lets the battery poll run again', async () => {
-    const sent = tag({ configGet: refused });
-    const config = new ConfigScreenState();
+  it.each([
+    ['a refused read', refused],
+    ['a reply cut inside the fields', configReply().slice(0, 2 * 22)],
+  ])('keeps the prompt up after %s, and lets the battery poll run again', async (_case, reply) => {
+    const sent = tag({ configGet: reply });
+    const config = new ConfigScreenState(new Visit());
     await config.load();
     expect(sent).toEqual([frames.configGet]);
     expect(toasts.error).toHaveBeenCalledWith('Config could not be read');
@@ -96,12 +102,9 @@ describe('configuration load', () => {
     expect(sent).toHaveLength(1);
   });
 
-  it.each([
-    ['a reply without data', acknowledged],
-    ['a reply cut inside the fields', configReply().slice(0, 2 * 22)],
-  ])('ends cleanly and writes nothing from %s', async (_case, reply) => {
-    const sent = tag({ configGet: reply, stateGet: stateReply(2) });
-    const config = new ConfigScreenState();
+  it('ends cleanly and writes nothing from a reply without data', async () => {
+    const sent = tag({ configGet: acknowledged, stateGet: stateReply(2) });
+    const config = new ConfigScreenState(new Visit());
     await config.load();
     expect(sent).toEqual([frames.configGet]);
     expect(toasts.error).toHaveBeenCalledWith('Config could not be read');
@@ -116,19 +119,51 @@ describe('configuration load', () => {
   it('keeps the last mode when the state cannot be read', async () => {
     tag({ configGet: configReply(), stateGet: acknowledged });
     _deviceState.set('3');
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     await config.load();
     expect(get(_deviceState)).toBe('3');
     expect(config.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
 
+  const other = { vid: 0xaef0, pid: 0, port: '/dev/pts/4', serialNumber: 'VM24A00999' };
+  it.each<[string, (visit: Visit) => void, string | undefined]>([
+    // The name still goes to the record of its own tag, for the status card.
+    ['after the screen was left', (visit) => visit.leave(), 'Blue Kite'],
+    [
+      'after Disconnect and the pick of another tag',
+      () => {
+        _selectedDevice.set(null);
+        _selectedDevice.set(other);
+      },
+      undefined,
+    ],
+  ])('reads no state and changes no mode from a configuration answered %s', async (_case, moveOn, name) => {
+    let answer!: (reply: string) => void;
+    const sent: string[] = [];
+    scriptHost(async ({ args }) => {
+      sent.push(String(args.data));
+      return String(args.data) === frames.configGet ? new Promise((resolve) => (answer = resolve)) : stateReply(2);
+    });
+    _deviceState.set('3');
+    const visit = new Visit();
+    const config = new ConfigScreenState(visit);
+    const loaded = config.load();
+    await vi.waitFor(() => expect(sent).toEqual([frames.configGet]));
+    moveOn(visit);
+    answer(configReply({ name: 'Blue Kite' }));
+    await loaded;
+    expect(sent).toEqual([frames.configGet]);
+    expect(get(_selectedDevice)?.name).toBe(name);
+    expect(get(_deviceState)).toBe('3');
+  });
+
   it('shows a name of NULs as empty and bytes above 127 as their characters', async () => {
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     tag({ configGet: configReply({ name: '\0'.repeat(16) }), stateGet: stateReply(2) });
     await config.load();
     expect(config.name).toBe('');
-    const again = new ConfigScreenState();
+    const again = new ConfigScreenState(new Visit());
     tag({ configGet: configReply({ name: '\u00e9\u00ff\u0080x' }), stateGet: stateReply(2) });
     await again.load();
     expect(again.name).toBe('\u00e9\u00ff\u0080x');
@@ -140,7 +175,7 @@ describe('configuration save', () => {
 
   it('writes page 1 with the name, sets the clock and reads it back, then says so', async () => {
     const sent = tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     config.name = sixteen;
     const before = Date.now();
     await config.save();
@@ -158,7 +193,7 @@ describe('configuration save', () => {
   it('refuses a name of 17 characters without sending or touching the gate', async () => {
     const sent = tag({});
     interrupts.hold('getBattery');
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     config.name = `${sixteen}!`;
     await config.save();
     expect(sent).toEqual([]);
@@ -168,7 +203,7 @@ describe('configuration save', () => {
 
   it('stops after a failed write, keeping the name and leaving the clock alone', async () => {
     const sent = tag({ configPost: refused });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     config.name = 'Kept';
     await config.save();
     expect(kinds(sent)).toEqual(['configPost']);
@@ -181,7 +216,7 @@ describe('configuration save', () => {
 
   it('goes on to the clock read after a failed clock write', async () => {
     const sent = tag({ configPost: acknowledged, timePost: refused, timeGet: timeReply(5n) });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     await config.save();
     expect(kinds(sent)).toEqual(['configPost', 'timePost', 'timeGet']);
     expect(config.timeText).toBe(timeText(5));
@@ -190,7 +225,7 @@ describe('configuration save', () => {
 
   it('leaves the time as it was when the clock read brings no time', async () => {
     tag({ configPost: acknowledged, timePost: acknowledged, timeGet: acknowledged });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     await config.save();
     expect(config.timeText).toBe('');
     expect(config.saving).toBe(false);
@@ -199,7 +234,7 @@ describe('configuration save', () => {
 
   it('refuses a character the wire cannot carry with a message, sending nothing', async () => {
     const sent = tag({ configPost: acknowledged });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     config.name = 'Tag \u20ac';
     await config.save();
     expect(sent).toEqual([]);
@@ -210,7 +245,7 @@ describe('configuration save', () => {
 
   it('ignores a second click while saving', async () => {
     const sent = tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1n) });
-    const config = new ConfigScreenState();
+    const config = new ConfigScreenState(new Visit());
     const first = config.save();
     await config.save();
     await first;

@@ -4,6 +4,7 @@ import * as toasts from '../../components/toasts';
 import { navigate } from '../../workspace/router';
 import { _selectedDevice } from '../../workspace/stores';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
+import { Visit } from '../../workspace/visit';
 import { Discovery } from './discovery';
 
 vi.mock('../../workspace/router', () => ({ navigate: vi.fn() }));
@@ -59,7 +60,7 @@ describe('discovery listing', () => {
     listing = [{ vid: 44784, pid: 0, port: 'A' }];
     devices = { A: { whois: whoisReply } };
     const calls = host();
-    const discovery = new Discovery();
+    const discovery = new Discovery(new Visit());
     stop = discovery.start();
     await tick(999);
     expect(calls.filter((call) => call.command === 'get_usb_devices')).toHaveLength(0);
@@ -81,7 +82,7 @@ describe('discovery listing', () => {
   it('keeps the rows and listing when get_usb_devices fails, and tells the failure once per spell', async () => {
     listing = [{ vid: 44784, pid: 0, port: 'A' }];
     host();
-    const discovery = new Discovery();
+    const discovery = new Discovery(new Visit());
     stop = discovery.start();
     await tick(1000);
     listing = new Error('enumeration failed');
@@ -96,6 +97,16 @@ describe('discovery listing', () => {
     await tick(2000);
     expect(toasts.error).toHaveBeenCalledTimes(2);
   });
+  it('leaves a row waiting when its /whois reply is cut short, and asks the host nothing about the port', async () => {
+    listing = [{ vid: 44784, pid: 0, port: 'A' }];
+    devices = { A: { whois: whoisReply.slice(0, 2 * 14) } };
+    const calls = host();
+    const discovery = new Discovery(new Visit());
+    stop = discovery.start();
+    await tick(1000);
+    expect(get(discovery.rows)[0].device).toEqual({ vid: 44784, pid: 0, port: 'A' });
+    expect(calls.filter((call) => call.command === 'diagnose_port')).toEqual([]);
+  });
 });
 
 describe('picking a row', () => {
@@ -103,7 +114,7 @@ describe('picking a row', () => {
     listing = [{ vid: 44784, pid: 7, port: 'A' }];
     devices = { A: tag };
     const calls = host();
-    const discovery = new Discovery();
+    const discovery = new Discovery(new Visit());
     stop = discovery.start();
     await tick(1000);
     return { calls, discovery, key: get(discovery.rows)[0].key };
@@ -146,6 +157,27 @@ describe('picking a row', () => {
     expect(navigate).toHaveBeenCalledWith('/manage/config');
   });
 
+  it('selects nothing and goes nowhere when the check ends after the list was left', async () => {
+    let answer!: (reply: string) => void;
+    listing = [{ vid: 44784, pid: 7, port: 'A' }];
+    scriptHost(async ({ command, args }) => {
+      if (command === 'get_usb_devices') return listing;
+      return args.data === 'cd 05 00' ? new Promise((resolve) => (answer = resolve)) : '';
+    });
+    const visit = new Visit();
+    const discovery = new Discovery(visit);
+    stop = discovery.start();
+    await tick(1000);
+    const picking = discovery.pick(get(discovery.rows)[0].key);
+    await vi.waitFor(() => expect(answer).toBeDefined());
+    visit.leave();
+    answer('CD1A00');
+    await picking;
+    expect(get(_selectedDevice)).toBeNull();
+    expect(navigate).not.toHaveBeenCalled();
+    expect(toasts.dismiss).toHaveBeenCalledWith('toast-1');
+  });
+
   it('ignores a second click while the check runs', async () => {
     const { calls, discovery, key } = await listed({ whois: whoisReply, cpr: 'CD1A00' });
     const first = discovery.pick(key);
@@ -172,7 +204,7 @@ describe('a port that cannot be opened', () => {
       if (answer instanceof Error) throw answer.message;
       return answer;
     });
-    const discovery = new Discovery();
+    const discovery = new Discovery(new Visit());
     stop = discovery.start();
     await tick(1000);
     expect(calls.filter((call) => call.command === 'diagnose_port').map((call) => call.args)).toEqual([{ port: '/dev/ttyACM0' }]);

@@ -3,10 +3,12 @@
 import { writable, get, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
+import type { CallResult } from '../../protocol/callResult';
 import { deviceCall } from '../../workspace/deviceCall';
 import { invoke, sleep } from '../../workspace/helpers';
 import { navigate } from '../../workspace/router';
 import { _selectedDevice, type SelectedDevice } from '../../workspace/stores';
+import type { Visit } from '../../workspace/visit';
 import { readDeviceList, reconcileRows, type Device, type DeviceRow } from './deviceRows';
 import { accessAdvice, readDiagnosis } from './portAccess';
 
@@ -19,6 +21,9 @@ export class Discovery {
   private running = false;
   // The listing failure is told once, and again only after a listing has worked in between.
   private failureShown = false;
+
+  // A pick whose check ends after the list was left selects nothing and goes nowhere.
+  constructor(private readonly visit: Visit) {}
 
   // Starts the listing loop; the returned function ends it (the screen is left).
   start(): () => void {
@@ -56,7 +61,7 @@ export class Discovery {
 
   private async identify(row: DeviceRow): Promise<void> {
     const result = await deviceCall('/whois', 'get', {}, row.device.port);
-    if (!result.success) this.diagnoseIfUnopened(row, result.message);
+    if (!result.success) this.diagnoseIfUnopened(row, result);
     if (!result.success || !('data' in result)) return;
     const { deviceSerial, hardwareId, firmwareId } = result.data;
     this.update(row.key, (current) => ({
@@ -71,11 +76,15 @@ export class Discovery {
     this.update(key, (current) => ({ ...current, busy: true }));
     const toastId = toasts.loading(`Connecting to ${row.device.serialNumber ?? ''}...`);
     const result = await deviceCall('/cpr', 'get', {}, row.device.port);
+    if (!this.visit.current) {
+      toasts.dismiss(toastId);
+      return;
+    }
     if (!result.success) {
       toasts.dismiss(toastId);
       toasts.error('Device is not available');
       this.update(key, (current) => ({ ...current, busy: false }));
-      this.diagnoseIfUnopened(row, result.message);
+      this.diagnoseIfUnopened(row, result);
       return;
     }
     // The row may have learnt its identity while the check ran.
@@ -86,10 +95,11 @@ export class Discovery {
     navigate('/manage/config');
   }
 
-  // A host message means the port could not be opened; only then is it worth asking why.
-  // The card explains a missing permission and otherwise stays as it is.
-  private diagnoseIfUnopened(row: DeviceRow, message: string | null): void {
-    if (message === null) return;
+  // A host message means the port could not be opened; only then is it worth asking why
+  // (a reply cut short came through an open port). The card explains a missing
+  // permission and otherwise stays as it is.
+  private diagnoseIfUnopened(row: DeviceRow, failure: CallResult & { success: false }): void {
+    if (failure.message === null || failure.cutShort) return;
     invoke('diagnose_port', { port: row.device.port })
       .then((answer) => {
         const advice = accessAdvice(readDiagnosis(answer));

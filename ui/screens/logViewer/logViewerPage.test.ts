@@ -3,12 +3,16 @@ import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
-import { LogViewer, noRecordText, type LogViewerDeps } from './logViewerPage';
+import { rememberListedSizes } from '../../workspace/listedLogSizes';
+import { _selectedDevice } from '../../workspace/stores';
+import { Visit } from '../../workspace/visit';
+import { LogViewer, noRecordText, type LogViewerOptions } from './logViewerPage';
 
 const acknowledged = '001A00';
 
 interface Setup {
   viewer: LogViewer;
+  visit: Visit;
   calls: HostCall[];
   gate: InterruptGate;
   deps: { wait: ReturnType<typeof vi.fn>; showError: ReturnType<typeof vi.fn>; goTo: ReturnType<typeof vi.fn>; download: ReturnType<typeof vi.fn> };
@@ -16,7 +20,11 @@ interface Setup {
   heldDuringCall: boolean[];
 }
 
-function setup(fileName: string, answer: (call: HostCall) => Promise<unknown>, { gettingBattery = false } = {}): Setup {
+function setup(
+  fileName: string,
+  answer: (call: HostCall) => Promise<unknown>,
+  { gettingBattery = false, expectedSize }: { gettingBattery?: boolean; expectedSize?: bigint | null } = {},
+): Setup {
   const gate = new InterruptGate();
   if (gettingBattery) gate.release('gettingBattery');
   const heldDuringCall: boolean[] = [];
@@ -25,8 +33,9 @@ function setup(fileName: string, answer: (call: HostCall) => Promise<unknown>, {
     return answer(call);
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
-  const viewer = new LogViewer(fileName, { gate, ...deps } as Partial<LogViewerDeps>);
-  return { viewer, calls, gate, deps, heldDuringCall };
+  const visit = new Visit();
+  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps } as LogViewerOptions);
+  return { viewer, visit, calls, gate, deps, heldDuringCall };
 }
 
 const row = '1000,101325,0,0,981,0,0,0,3700,981,1200';
@@ -79,6 +88,18 @@ describe('loading a log', () => {
     expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
   });
 
+  it('says nothing and takes nothing from a log that arrives after the viewer was left', async () => {
+    let reply!: (text: string) => void;
+    const { viewer, visit, deps } = setup('flight.csv', () => new Promise((resolve) => (reply = resolve)));
+    const loading = viewer.load();
+    await vi.waitFor(() => expect(reply).toBeDefined());
+    visit.leave();
+    reply('');
+    await loading;
+    expect(deps.showError).not.toHaveBeenCalled();
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+
   it('refuses a name longer than 31 characters without sending, with the parameter message', async () => {
     const { viewer, calls, gate, deps } = setup('a'.repeat(32), async () => recordReply(`${row}\n`));
     await viewer.load();
@@ -122,6 +143,46 @@ describe('loading a log', () => {
     await first;
     expect(calls).toHaveLength(1);
     expect(get(viewer.state).loading).toBe(false);
+  });
+});
+
+describe('a log cut short on the way', () => {
+  const flight = `${row}\n2000,101320,5,-3,990,10,-20,30,3695,990,1300\n3000,101310,7,-2,985,12,-22,28,3690,985,1400\n`;
+  const firstPacket = flight.slice(0, 61); // the first row and part of the second
+
+  it('charts the whole lines that arrived, says how much is missing, exports nothing, and reads it all on Retry', async () => {
+    let reply = recordReply(firstPacket);
+    const { viewer, calls, deps } = setup('flight.csv', async () => reply, { expectedSize: BigInt(flight.length) });
+    await viewer.load();
+    expect(get(viewer.state)).toMatchObject({ rowCount: 1, incomplete: 'The log arrived incomplete: 61 bytes of 130 bytes received' });
+    expect(get(viewer.state).charts[0].time).toHaveLength(1);
+    viewer.exportCsv();
+    expect(deps.download).not.toHaveBeenCalled();
+
+    reply = recordReply(flight);
+    viewer.showSmoothed(false);
+    await viewer.retry();
+    expect(calls).toHaveLength(2);
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 3, incomplete: null, smoothed: true });
+    expect(get(viewer.state).charts[0].time).toHaveLength(3);
+    viewer.exportCsv();
+    expect(deps.download).toHaveBeenCalledTimes(1);
+    expect(deps.showError).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, string, string | null]>([
+    ['listed on the selected tag: its listed size', '/dev/pts/9', 'The log arrived incomplete: 61 bytes of 130 bytes received'],
+    ['listed on another tag: the cut last line', '/dev/pts/4', 'The log arrived incomplete: its last line is cut short (61 bytes received)'],
+  ])('a log %s tells it arrived incomplete', async (_case, selectedPort, text) => {
+    rememberListedSizes('/dev/pts/9', [{ name: 'flight.csv', bytes: BigInt(flight.length) }]);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: selectedPort });
+    try {
+      const { viewer } = setup('flight.csv', async () => recordReply(firstPacket));
+      await viewer.load();
+      expect(get(viewer.state).incomplete).toBe(text);
+    } finally {
+      _selectedDevice.set(null);
+    }
   });
 });
 
@@ -198,6 +259,33 @@ describe('deleting the log', () => {
     expect(gate.interrupts.getBattery).toBe(true);
     expect(get(viewer.state)).toMatchObject({ confirming: true, deleting: false, rowCount: 1 });
     expect(get(viewer.state).charts).toHaveLength(6);
+  });
+
+  it.each<[string, (visit: Visit) => void]>([
+    ['the viewer was left', (visit) => visit.leave()],
+    ['another tag was picked', () => _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/4' })],
+  ])('stays where the user is when a delete succeeds after %s', async (_case, moveOn) => {
+    let confirm!: (reply: string) => void;
+    const { viewer, visit, deps } = await loaded(() => new Promise((resolve) => (confirm = resolve)));
+    const deleting = viewer.confirmDelete();
+    await vi.waitFor(() => expect(confirm).toBeDefined());
+    moveOn(visit);
+    confirm(acknowledged);
+    await deleting;
+    _selectedDevice.set(null);
+    expect(deps.goTo).not.toHaveBeenCalled();
+  });
+
+  it('sends no delete when the viewer was left during the wait for a battery read', async () => {
+    let finishWait!: () => void;
+    const { viewer, visit, calls, deps } = await loaded(async () => acknowledged, { gettingBattery: true });
+    deps.wait.mockImplementation(() => new Promise<void>((resolve) => (finishWait = resolve)));
+    const deleting = viewer.confirmDelete();
+    visit.leave();
+    finishWait();
+    await deleting;
+    expect(calls).toHaveLength(1);
+    expect(deps.goTo).not.toHaveBeenCalled();
   });
 
   it('sends nothing for a second confirmation while a delete runs, also during the wait', async () => {

@@ -8,12 +8,15 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { sleep } from '../../workspace/helpers';
 import { interrupts, type InterruptGate } from '../../workspace/interrupts';
+import { listedSize } from '../../workspace/listedLogSizes';
 import { navigate } from '../../workspace/router';
+import type { Visit } from '../../workspace/visit';
 import { marks, markStep } from '../../host/instrumentation';
 import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
 import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
+import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArrival';
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
 import { buildLogSeries } from '../../logviewer/logSeries';
 
@@ -28,6 +31,9 @@ export interface LogViewerState {
   received: number | null;
   // Valid rows of the record; export and delete need at least one.
   rowCount: number;
+  // Set when the log arrived shorter than the tag listed it (or its last line cut):
+  // what arrived is charted, whole lines only, and nothing is exported.
+  incomplete: string | null;
   // Empty until a load succeeded; then the six charts in display order.
   charts: ChartSpec[];
   smoothed: boolean;
@@ -42,6 +48,11 @@ export interface LogViewerDeps {
   showError: (text: string) => void;
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
+}
+
+export interface LogViewerOptions extends Partial<LogViewerDeps> {
+  // The log's size as the stored logs list gave it; by default the one listed for the selected tag.
+  expectedSize?: bigint | null;
 }
 
 const defaultDeps: LogViewerDeps = {
@@ -70,6 +81,7 @@ export class LogViewer {
     loading: false,
     received: null,
     rowCount: 0,
+    incomplete: null,
     charts: [],
     smoothed: true,
     deleting: false,
@@ -79,11 +91,28 @@ export class LogViewer {
   // The decoded record: its lines go into the export, its columns into the charts.
   private log: DecodedLog | null = null;
   private chartsByMode = new Map<boolean, ChartSpec[]>();
+  private readonly expectedSize: bigint | null;
 
-  constructor(fileName: string, deps: Partial<LogViewerDeps> = {}) {
+  // The visit's work stops at the first answer that comes after the viewer was left
+  // or another tag was picked: no message, no state, no move to another screen.
+  constructor(
+    fileName: string,
+    private readonly visit: Visit,
+    { expectedSize, ...deps }: LogViewerOptions = {},
+  ) {
     this.fileName = fileName;
     this.deps = { ...defaultDeps, ...deps };
-    this.current = { loading: false, received: null, rowCount: 0, charts: [], smoothed: true, deleting: false, confirming: false };
+    this.expectedSize = expectedSize !== undefined ? expectedSize : listedSize(visit.device?.port, fileName);
+    this.current = {
+      loading: false,
+      received: null,
+      rowCount: 0,
+      incomplete: null,
+      charts: [],
+      smoothed: true,
+      deleting: false,
+      confirming: false,
+    };
   }
 
   get state(): Readable<LogViewerState> {
@@ -108,25 +137,38 @@ export class LogViewer {
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
     try {
-      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, () => {
+      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () => {
+        if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
         });
       });
+      if (result === null || !this.visit.current) return;
       if (!result.success) {
         showError('Failed to get data');
         return;
       }
-      this.log = decodeLog(recordOf(result));
+      const text = recordOf(result);
+      const arrival = logArrival(text, this.expectedSize);
+      this.log = decodeLog(arrival.whole ? text : wholeLines(text));
       markStep(marks.logDecoded, { rows: this.log.rows.length });
-      this.update({ rowCount: this.log.rows.length });
+      this.update({ rowCount: this.log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
-      showError(errorText(error));
+      if (this.visit.current) showError(errorText(error));
     } finally {
       this.update({ loading: false, received: null });
     }
+  }
+
+  // Reads the log again after it arrived incomplete.
+  async retry(): Promise<void> {
+    if (this.current.loading) return;
+    this.log = null;
+    this.chartsByMode.clear();
+    this.update({ rowCount: 0, incomplete: null, charts: [], smoothed: true });
+    await this.load();
   }
 
   private chartsFor(smoothed: boolean): ChartSpec[] {
@@ -152,8 +194,9 @@ export class LogViewer {
     }
   }
 
+  // A log that arrived incomplete is never offered as if it were the whole log.
   exportCsv(): void {
-    if (!this.log || this.log.rows.length === 0) return;
+    if (!this.log || this.log.rows.length === 0 || this.current.incomplete !== null) return;
     this.deps.download(csvContent(this.log), csvFileName(this.fileName));
   }
 
@@ -175,9 +218,10 @@ export class LogViewer {
     const { api, gate, wait, showError, goTo } = this.deps;
     let succeeded = false;
     try {
-      const result = await withBatteryPaused({ waitMs: deleteWaitMs, gate, wait }, () =>
-        api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs),
+      const result = await withBatteryPaused({ waitMs: deleteWaitMs, gate, wait }, async () =>
+        this.visit.current ? api.call('/record', 'delete', { filename: this.fileName }, '', deleteTimeoutMs) : null,
       );
+      if (result === null) return;
       succeeded = result.success;
       if (!succeeded) showError('Failed to delete file');
     } catch (error) {
@@ -185,6 +229,7 @@ export class LogViewer {
     } finally {
       this.update({ deleting: false });
     }
-    if (succeeded) goTo(storedLogsPath);
+    // A delete that ends after the viewer was left moves nobody to another screen.
+    if (succeeded && this.visit.current) goTo(storedLogsPath);
   }
 }

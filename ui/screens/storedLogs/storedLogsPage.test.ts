@@ -1,6 +1,9 @@
 import { beforeEach, describe, expect, it, vi, afterEach } from 'vitest';
 import { scriptHost } from '../../testing/scriptedHost';
 import { interrupts } from '../../workspace/interrupts';
+import { listedSize } from '../../workspace/listedLogSizes';
+import { _selectedDevice } from '../../workspace/stores';
+import { Visit } from '../../workspace/visit';
 import * as toasts from '../../components/toasts';
 import { StoredLogsState } from './storedLogsPage.svelte';
 import { acknowledged, longTextReply, refused } from '../../testing/deviceReplies';
@@ -29,7 +32,7 @@ describe('stored logs load', () => {
   it('lists the files of a list spread over several packets, config counted but not shown', async () => {
     const list = `config,64\n1700000000000,2048\n${'x'.repeat(70)},5\n`;
     const sent = tag([longTextReply(list)]);
-    const logs = new StoredLogsState();
+    const logs = new StoredLogsState(new Visit());
     await logs.load();
     expect(sent).toEqual(['cd 0b 00']);
     expect(names(logs)).toEqual(['1700000000000', 'x'.repeat(70)]);
@@ -38,9 +41,39 @@ describe('stored logs load', () => {
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
 
+  it('remembers the listed sizes for the tag they were listed on, for the log viewer', async () => {
+    tag([longTextReply('config,64\n1700000000000,2048\n')]);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/9' });
+    try {
+      await new StoredLogsState(new Visit()).load();
+    } finally {
+      _selectedDevice.set(null);
+    }
+    expect(listedSize('/dev/pts/9', '1700000000000')).toBe(2048n);
+    expect(listedSize('/dev/pts/9', 'never-listed')).toBeNull();
+    expect(listedSize('/dev/pts/4', '1700000000000')).toBeNull();
+  });
+
+  it('drops a list that arrives after the screen was left', async () => {
+    let answer!: (reply: string) => void;
+    scriptHost(() => new Promise((resolve) => (answer = resolve)));
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/7' });
+    const visit = new Visit();
+    const logs = new StoredLogsState(visit);
+    const loading = logs.load();
+    await vi.waitFor(() => expect(answer).toBeDefined());
+    visit.leave();
+    answer(longTextReply('1700000000000,2048\n'));
+    await loading;
+    _selectedDevice.set(null);
+    expect(logs.entries).toEqual([]);
+    expect(listedSize('/dev/pts/7', '1700000000000')).toBeNull();
+    expect(toasts.error).not.toHaveBeenCalled();
+  });
+
   it('keeps the earlier rows when a reload fails', async () => {
     tag([longTextReply('1700000000000,2048\n'), refused]);
-    const logs = new StoredLogsState();
+    const logs = new StoredLogsState(new Visit());
     await logs.load();
     await logs.load();
     expect(toasts.error).toHaveBeenCalledWith('Data could not be retrieved');
@@ -51,7 +84,7 @@ describe('stored logs load', () => {
 
   it('reads a reply without data as an empty store', async () => {
     tag([longTextReply('a,1\n'), acknowledged]);
-    const logs = new StoredLogsState();
+    const logs = new StoredLogsState(new Visit());
     await logs.load();
     await logs.load();
     expect(logs.entries).toEqual([]);
@@ -63,7 +96,7 @@ describe('stored logs load', () => {
     const log = vi.spyOn(console, 'log').mockImplementation(() => {});
     const sent = tag([longTextReply('a,1\n')]);
     interrupts.release('gettingBattery');
-    const logs = new StoredLogsState();
+    const logs = new StoredLogsState(new Visit());
     const done = logs.load();
     void logs.load();
     expect(log).toHaveBeenCalledWith('something is currently getting the battery');
