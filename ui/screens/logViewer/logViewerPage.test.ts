@@ -90,7 +90,10 @@ describe('loading a log', () => {
 
   it('says nothing and takes nothing from a log that arrives after the viewer was left', async () => {
     let reply!: (text: string) => void;
-    const { viewer, visit, deps } = setup('flight.csv', () => new Promise((resolve) => (reply = resolve)));
+    // The log is already on its way when the viewer is left: the host has no read left to stop.
+    const { viewer, visit, deps } = setup('flight.csv', ({ command }) =>
+      command === 'cancel_write' ? Promise.resolve(false) : new Promise((resolve) => (reply = resolve)),
+    );
     const loading = viewer.load();
     await vi.waitFor(() => expect(reply).toBeDefined());
     visit.leave();
@@ -98,6 +101,25 @@ describe('loading a log', () => {
     await loading;
     expect(deps.showError).not.toHaveBeenCalled();
     expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+
+  it('stops the read on the host when the viewer is left, so the port is free at once', async () => {
+    // As the host does: cancel_write ends the running read, which then fails with "Cancelled".
+    let stopRead!: (text: string) => void;
+    const { viewer, visit, calls } = setup('flight.csv', ({ command }) => {
+      if (command !== 'cancel_write') return new Promise((_resolve, reject) => (stopRead = reject));
+      stopRead('Cancelled');
+      return Promise.resolve(true);
+    });
+    const loading = viewer.load();
+    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    const cancelId = calls[0].args.cancelId;
+    expect(typeof cancelId).toBe('string');
+    visit.leave();
+    await loading;
+    expect(calls.map((call) => call.command)).toEqual(['write_data', 'cancel_write']);
+    expect(calls[1].args).toEqual({ cancelId });
+    expect(get(viewer.state)).toMatchObject({ loading: false, charts: [] });
   });
 
   it('refuses a name longer than 31 characters without sending, with the parameter message', async () => {

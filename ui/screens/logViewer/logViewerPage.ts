@@ -142,6 +142,7 @@ export class LogViewer {
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
+          signal: this.visit.signal,
         });
       });
       if (result === null || !this.visit.current) return;
