@@ -55,7 +55,7 @@ describe('configuration load', () => {
     stop();
 
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
-    expect(config.sensors.filter((row) => !row.healthy).map((row) => row.label)).toEqual(['Barometer']);
+    expect(config.sensors.filter((row) => row.state === 'error').map((row) => row.label)).toEqual(['Barometer']);
     expect(config.timeText).toBe(timeText(1700000000000));
     expect(config.name).toBe('Blue Kite');
     expect(names).toEqual([undefined, 'Blue Kite']);
@@ -77,7 +77,7 @@ describe('configuration load', () => {
     // Meanwhile the cards show the initial values.
     expect(config.loading).toBe(false);
     expect([config.name, config.timeText]).toEqual(['Device Name', '']);
-    expect(config.sensors.every((row) => !row.healthy)).toBe(true);
+    expect(config.sensors.every((row) => row.state === 'unknown')).toBe(true);
     await vi.advanceTimersByTimeAsync(1);
     await done;
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
@@ -107,7 +107,7 @@ describe('configuration load', () => {
     expect(toasts.error).toHaveBeenCalledWith('Config could not be read');
     expect(config.loading).toBe(false);
     expect(config.name).toBe('Device Name');
-    expect(config.sensors.every((row) => !row.healthy)).toBe(true);
+    expect(config.sensors.every((row) => row.state === 'unknown')).toBe(true);
     expect(config.timeText).toBe('');
     expect(get(_selectedDevice)?.name).toBeUndefined();
     expect(interrupts.interrupts.getBattery).toBe(true);
