@@ -109,7 +109,7 @@ describe('configuration screen', () => {
     }
   });
 
-  it('saves a 16-character name with exactly three frames in order, and says so', async () => {
+  it('saves a 16-character name with exactly three frames in order, says so and shows it in the header', async () => {
     const name = 'Sixteen chars ok';
     await page.click('#deviceName', { clickCount: 3 });
     await page.keyboard.type(name);
@@ -117,6 +117,8 @@ describe('configuration screen', () => {
     const startedAt = Date.now();
     await clickVisible(page, 'Save Config', 'button');
     await waitForText(page, 'Saved config');
+    // The header names the tag by its new name at once, not only after it reconnects.
+    assert.equal(await page.$eval('[data-status="name"]', (line) => line.innerText.trim()), name);
 
     const frames = await framesAfter(before);
     const nameBytes = [...name].map((c) => c.charCodeAt(0).toString(16)).join(' ');

@@ -25,6 +25,12 @@ function fieldsOf(result: CallResult, names: readonly string[], integers: readon
   return data;
 }
 
+// The header names the tag from the selected record: a new record with the name, never the old one
+// changed in place, so that everyone who reads the store sees it. A tag chosen meanwhile keeps its own.
+function showName(port: string | undefined, name: string): void {
+  _selectedDevice.update((device) => (device && device.port === port ? { ...device, name } : device));
+}
+
 export class ConfigScreenState {
   loading = $state(false);
   saving = $state(false);
@@ -39,6 +45,7 @@ export class ConfigScreenState {
   }
 
   private async loadSteps(): Promise<void> {
+    const port = get(_selectedDevice)?.port;
     interrupts.hold('gettingConfig');
     this.loading = true;
 
@@ -58,11 +65,7 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
-    const device = get(_selectedDevice);
-    if (device) {
-      device.name = fields.name;
-      _selectedDevice.set(device);
-    }
+    showName(port, fields.name);
 
     const state = await deviceApi.call('/state', 'get');
     const stateFields = fieldsOf(state, ['state'], ['state']);
@@ -90,11 +93,13 @@ export class ConfigScreenState {
   }
 
   private async saveSteps(name: string): Promise<void> {
+    const port = get(_selectedDevice)?.port;
     const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
     if (!posted.success) {
       toasts.error('Could not save config');
       return;
     }
+    showName(port, name);
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await deviceApi.call('/time', 'post', { time: Date.now() });
     const clock = fieldsOf(await deviceApi.call('/time', 'get'), ['time'], ['time']);

@@ -142,6 +142,7 @@ describe('configuration save', () => {
     const sent = tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
     const config = new ConfigScreenState();
     config.name = sixteen;
+    const selected = get(_selectedDevice);
     const before = Date.now();
     await config.save();
 
@@ -153,6 +154,21 @@ describe('configuration save', () => {
     expect(toasts.success).toHaveBeenCalledWith('Saved config');
     expect(config.saving).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
+    // The header shows the saved name at once, from a new record; the old one is left as it was.
+    expect(get(_selectedDevice)).toEqual({ ...selected, name: sixteen });
+    expect(get(_selectedDevice)).not.toBe(selected);
+    expect(selected?.name).toBeUndefined();
+  });
+
+  it('keeps the name of a tag chosen while the save ran', async () => {
+    scriptHost(async ({ args }) => {
+      if (String(args.data).startsWith(frames.configPost)) _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/5', name: 'Other' });
+      return acknowledged;
+    });
+    const config = new ConfigScreenState();
+    config.name = sixteen;
+    await config.save();
+    expect(get(_selectedDevice)?.name).toBe('Other');
   });
 
   it('refuses a name of 17 characters without sending or touching the gate', async () => {
@@ -175,6 +191,7 @@ describe('configuration save', () => {
     expect(toasts.error).toHaveBeenCalledWith('Could not save config');
     expect(toasts.success).not.toHaveBeenCalled();
     expect(config.name).toBe('Kept');
+    expect(get(_selectedDevice)?.name).toBeUndefined();
     expect(config.saving).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
