@@ -12,6 +12,12 @@ import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorSt
 import { timeText } from '../../format/timeText';
 
 export const nameMaxLength = 16;
+
+// Why the screen's controls do not answer while the tag is in lock mode ("Flight").
+export const lockedHints = {
+  save: 'Switch the tag to Edit to save settings',
+  name: 'Switch the tag to Edit to change its name',
+} as const;
 const batteryReadWaitMs = 1000;
 
 const decimal = /^\d+$/;
