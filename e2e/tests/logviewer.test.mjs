@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
+import { bodyText, buttonState, chartTitles, clickButton, goInApp, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
 
 const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
@@ -255,22 +255,53 @@ describe('a log that takes a while to come off the tag', () => {
     await rm(logsDir, { recursive: true, force: true });
   });
 
-  it('shows how much has arrived under the loading prompt while the log transfers', async () => {
-    const seen = new Set();
+  // What the prompt shows, sampled until the load ends: the line under the bar and the bar's share.
+  async function watchProgress(open) {
+    const seen = [];
+    let done = false;
     const watching = (async () => {
-      for (;;) {
-        const text = await bodyText(page);
-        const received = text.match(/\d+(\.\d)? (B|kB|MB) received/);
-        if (received) seen.add(received[0]);
-        if (seen.size > 0 && !text.includes('Loading Data, Please Wait...')) return;
-        await new Promise((done) => setTimeout(done, 30));
+      while (!done) {
+        const sample = await page.evaluate(() => {
+          const bar = document.querySelector('.log-viewer [role="progressbar"]');
+          const detail = document.querySelector('.log-viewer .loading-prompt__detail');
+          return bar && detail ? { text: detail.textContent, share: bar.getAttribute('aria-valuenow') } : null;
+        });
+        if (sample && !seen.some((one) => one.text === sample.text)) seen.push(sample);
+        await new Promise((resolve) => setTimeout(resolve, 30));
       }
     })();
-    await openLog(page, 'paced');
-    await Promise.race([watching, new Promise((done) => setTimeout(done, 5000))]);
-    assert.ok(seen.size >= 2, `progress seen: ${[...seen]}`);
-    assert.match(await bodyText(page), /^(?![\s\S]*received)/, 'the progress stays after the load');
+    try {
+      await open();
+    } finally {
+      done = true;
+      await watching;
+    }
+    assert.doesNotMatch(await bodyText(page), /received| of \d/, 'the progress stays after the load');
     assert.deepEqual(await chartTitles(page), sixTitles);
+    return seen;
+  }
+
+  it('shows how much of the listed size has arrived, with the bar at that share, while the log transfers', async () => {
+    const seen = await watchProgress(() => openLog(page, 'paced'));
+    assert.ok(seen.length >= 2, `progress seen: ${JSON.stringify(seen)}`);
+    for (const { text, share } of seen) {
+      const [, kilobytes] = text.match(/^(\d+\.\d\d) of 120\.00 KB$/) ?? [];
+      assert.ok(kilobytes !== undefined, `the progress reads "${text}"`);
+      assert.ok(Math.abs((Number(kilobytes) / 120) * 100 - Number(share)) < 0.2, `"${text}" with the bar at ${share} %`);
+    }
+  });
+
+  it('says only how much has arrived for a log the list did not show', async () => {
+    await writeFile(join(logsDir, 'unlisted'), (await readFile(join(logsDir, 'paced'), 'utf8')).slice(0, 60_000));
+    const seen = await watchProgress(async () => {
+      await goInApp(page, `/manage/data/unlisted`);
+      await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), { timeout: 60000, what: 'the end of the load' });
+    });
+    assert.ok(seen.length >= 1, 'no progress seen');
+    for (const { text, share } of seen) {
+      assert.match(text, /^\d+\.\d\d KB received$/);
+      assert.equal(share, null);
+    }
   });
 
   it('ends the load with a message or the part that arrived, and the window keeps answering', async () => {

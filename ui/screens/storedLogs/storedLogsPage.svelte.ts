@@ -6,6 +6,7 @@ import { markEach, marks } from '../../host/instrumentation';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeList';
 import { sizeText } from '../../format/sizeText';
+import { setListedLogSizes } from '../../workspace/listedLogSizes';
 
 const batteryReadWaitMs = 1000;
 
@@ -27,6 +28,7 @@ export class StoredLogsState {
       }
       // The tag answers an empty store with a reply of zero length: no data, no files.
       this.entries = 'data' in result ? parseStoreList(result.data.files ?? '') : [];
+      setListedLogSizes(this.entries);
     } finally {
       this.loading = false;
     }

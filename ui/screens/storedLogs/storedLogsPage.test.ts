@@ -4,6 +4,7 @@ import { interrupts } from '../../workspace/interrupts';
 import * as toasts from '../../components/toasts';
 import { StoredLogsState } from './storedLogsPage.svelte';
 import { acknowledged, longTextReply, refused } from '../../testing/deviceReplies';
+import { listedLogSize } from '../../workspace/listedLogSizes';
 
 vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
 
@@ -34,6 +35,7 @@ describe('stored logs load', () => {
     expect(sent).toEqual(['cd 0b 00']);
     expect(names(logs)).toEqual(['1700000000000', 'x'.repeat(70)]);
     expect(logs.totalText).toBe('2.12 KB');
+    expect(listedLogSize('1700000000000')).toBe(2048n);
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
@@ -45,6 +47,8 @@ describe('stored logs load', () => {
     await logs.load();
     expect(toasts.error).toHaveBeenCalledWith('Data could not be retrieved');
     expect(names(logs)).toEqual(['1700000000000']);
+    // The log viewer still finds the sizes of the rows on screen.
+    expect(listedLogSize('1700000000000')).toBe(2048n);
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
@@ -55,6 +59,7 @@ describe('stored logs load', () => {
     await logs.load();
     await logs.load();
     expect(logs.entries).toEqual([]);
+    expect(listedLogSize('a')).toBeNull();
     expect(toasts.error).not.toHaveBeenCalled();
   });
 
