@@ -82,6 +82,16 @@ describe('the log viewer against a simulated tag', () => {
     }
     assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
     assert.deepEqual(await buttonState(page, 'Delete'), { disabled: false, busy: false });
+    // The axis titles, drawn on the canvas, are named on each chart; the time axis carries its unit.
+    assert.deepEqual(await page.$$eval('.line-chart[role="figure"]', (charts) => charts.map((chart) => chart.getAttribute('aria-label'))), [
+      'Altitude: Altitude (m) against Time (s)',
+      'Linear Acceleration: Acceleration (m/s^2) against Time (s)',
+      'Angular Velocity: Angular Velocity (dps) against Time (s)',
+      'Pressure: Pressure (hPa) against Time (s)',
+      'Acceleration Magnitude: Acceleration (m/s^2) against Time (s)',
+      'Battery Voltage: voltage (V) against Time (s)',
+    ]);
+    assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
   });
 
   it('saves the record as CSV, byte for byte, under the log name plus .csv', async () => {
@@ -114,7 +124,7 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal((await buttonState(page, 'Delete')).disabled, true);
   });
 
-  it('moves one cursor over all six charts and zooms all six by a drag on one; a double-click restores them', async () => {
+  it('moves one cursor over all six charts and zooms all six by a drag on one; a double-click or "Reset zoom" restores them', async () => {
     await openLog(page, 'long-flight');
     const charts = await page.$$('.line-chart');
     assert.equal(charts.length, 6);
@@ -130,6 +140,15 @@ describe('the log viewer against a simulated tag', () => {
       await page.mouse.move(box.x + box.width * fraction, box.y + box.height / 2);
     }
 
+    await hover(charts[0], 0.5);
+    // Every chart marks the instant under the pointer; only the chart under it marks the height.
+    const cursorLines = () =>
+      page.$$eval('.line-chart', (all) =>
+        all.map((chart) => [chart.querySelector('.u-cursor-x:not(.u-off)') !== null, chart.querySelector('.u-cursor-y:not(.u-off)') !== null]),
+      );
+    assert.deepEqual(await cursorLines(), [[true, true], ...Array(5).fill([true, false])]);
+    await hover(charts[4], 0.3);
+    assert.deepEqual(await cursorLines(), [...Array(4).fill([true, false]), [true, true], [true, false]]);
     await hover(charts[0], 0.5);
     const before = await timeAtCursor();
     assert.equal(new Set(before).size, 1, `the charts show different instants: ${before}`);
@@ -154,9 +173,20 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal(new Set(zoomed).size, 1, `the charts show different ranges after the zoom: ${zoomed}`);
     assert.ok(Number(zoomed[0]) < 45, `the middle of the zoomed range reads ${zoomed[0]}`);
 
+    // While zoomed, a button says how to come back; a double-click also does.
+    const resetShown = () => page.evaluate(() => [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Reset zoom'));
+    assert.equal(await resetShown(), true);
     const box = await plotOf(charts[3]);
     await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
     assert.deepEqual(await middles(), before);
+    assert.equal(await resetShown(), false);
+
+    await pointer.drag(over.x + over.width * 0.5, over.x + over.width * 0.6, over.y + over.height / 2);
+    await waitFor(resetShown, { what: 'the "Reset zoom" button' });
+    assert.notDeepEqual(await middles(), before);
+    await clickButton(page, 'Reset zoom');
+    assert.deepEqual(await middles(), before);
+    assert.equal(await resetShown(), false);
   });
 
   it('switches between smoothed and raw values on all charts', async () => {
