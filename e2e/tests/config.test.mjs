@@ -10,7 +10,7 @@ import { waitFor } from '../lib/wait.mjs';
 import { bodyText, waitForText } from '../lib/screen.mjs';
 import { clickVisible, collectPageErrors, reenter } from '../lib/userActions.mjs';
 
-const errorColour = 'rgb(255, 71, 87)';
+const errorColour = 'rgb(255, 110, 120)';
 const successColour = 'rgb(5, 196, 107)';
 const neutralColour = 'rgb(164, 170, 184)';
 const batteryRead = 'cd 08 00';

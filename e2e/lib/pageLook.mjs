@@ -1,0 +1,85 @@
+// What a user sees of a page's look, read from its computed styles and boxes.
+import { contrastRatio, effectiveBackground, over, parseColour, requiredRatio, textContrast } from './contrast.mjs';
+
+// Every shown text (text nodes and the values of text fields) with what decides its contrast.
+// Disabled controls are left out: WCAG asks no contrast of inactive controls.
+function readTexts() {
+  const describe = (element) => {
+    const id = element.id ? `#${element.id}` : '';
+    const classes = [...element.classList].slice(0, 2).map((name) => `.${name}`).join('');
+    return `${element.localName}${id}${classes}`;
+  };
+  const look = (element, text) => {
+    if (element.closest(':disabled, [aria-disabled="true"]')) return null;
+    const style = getComputedStyle(element);
+    if (style.visibility !== 'visible') return null;
+    let opacity = 1;
+    const backgrounds = [];
+    for (let at = element; at; at = at.parentElement) {
+      const own = getComputedStyle(at);
+      opacity *= Number(own.opacity);
+      backgrounds.push(own.backgroundColor);
+    }
+    if (opacity === 0) return null;
+    return {
+      text: text.slice(0, 60),
+      element: describe(element),
+      colour: style.color,
+      opacity,
+      backgrounds,
+      fontSize: Number.parseFloat(style.fontSize),
+      fontWeight: Number(style.fontWeight),
+    };
+  };
+  const found = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.data.trim();
+    if (!text || !node.parentElement) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    if (![...range.getClientRects()].some((rect) => rect.width > 0 && rect.height > 0)) continue;
+    const entry = look(node.parentElement, text);
+    if (entry) found.push(entry);
+  }
+  for (const field of document.querySelectorAll('input, textarea')) {
+    const box = field.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0 || !field.value) continue;
+    const entry = look(field, field.value);
+    if (entry) found.push(entry);
+  }
+  return found;
+}
+
+// The text fields with the colours of their border and fill, and the backgrounds around them.
+function readFields() {
+  return [...document.querySelectorAll('input, textarea')]
+    .filter((field) => !field.disabled && field.getClientRects().length > 0)
+    .map((field) => {
+      const style = getComputedStyle(field);
+      const around = [];
+      for (let at = field.parentElement; at; at = at.parentElement) around.push(getComputedStyle(at).backgroundColor);
+      return { element: `${field.localName}${field.id ? `#${field.id}` : ''}`, border: style.borderTopColor, borderWidth: Number.parseFloat(style.borderTopWidth), fill: style.backgroundColor, around };
+    });
+}
+
+// The texts of the page whose contrast is below what WCAG AA asks, each with its ratio, and the
+// text fields whose edge (border or fill) stands out less than 3:1 from what is around them.
+export async function contrastFaults(page) {
+  const texts = await page.evaluate(readTexts);
+  if (texts.length === 0) throw new Error('the page shows no text at all');
+  const faults = texts
+    .map((text) => ({ ...text, ratio: textContrast(text), needed: requiredRatio(text) }))
+    .filter((text) => text.ratio < text.needed)
+    .map((text) => `${text.element} "${text.text}": ${text.ratio.toFixed(2)}:1, needs ${text.needed}:1 (${text.colour} at opacity ${text.opacity})`);
+  for (const field of await page.evaluate(readFields)) {
+    const around = effectiveBackground(field.around);
+    const edge = (colour) => {
+      const parsed = parseColour(colour);
+      return parsed ? contrastRatio(over(parsed, around), around) : 1;
+    };
+    const ratio = Math.max(field.borderWidth > 0 ? edge(field.border) : 1, edge(field.fill));
+    if (ratio < 3) faults.push(`the edge of ${field.element} stands out only ${ratio.toFixed(2)}:1 (border ${field.border}, fill ${field.fill})`);
+  }
+  return faults;
+}
