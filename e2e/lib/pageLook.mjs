@@ -83,3 +83,50 @@ export async function contrastFaults(page) {
   }
   return faults;
 }
+
+// How the focused element shows its focus: its outline, and the background just outside it.
+function readFocusRing() {
+  const element = document.activeElement;
+  if (!element || element === document.body) return null;
+  const style = getComputedStyle(element);
+  const backgrounds = [];
+  for (let at = element.parentElement; at; at = at.parentElement) backgrounds.push(getComputedStyle(at).backgroundColor);
+  const box = element.getBoundingClientRect();
+  const classes = [...element.classList].slice(0, 2).map((name) => `.${name}`).join('');
+  // The ring's outer edge, and the first box around it that hides what overflows it there.
+  const reach = Number.parseFloat(style.outlineOffset) + Number.parseFloat(style.outlineWidth);
+  const ring = { left: box.left - reach, right: box.right + reach, top: box.top - reach, bottom: box.bottom + reach };
+  let cutBy = null;
+  for (let at = element.parentElement; at && at !== document.documentElement && !cutBy; at = at.parentElement) {
+    if (getComputedStyle(at).overflow === 'visible') continue;
+    const clip = at.getBoundingClientRect();
+    if (ring.left < clip.left - 0.5 || ring.right > clip.right + 0.5 || ring.top < clip.top - 0.5 || ring.bottom > clip.bottom + 0.5) {
+      cutBy = `${at.localName}${[...at.classList].slice(0, 2).map((name) => `.${name}`).join('')}`;
+    }
+  }
+  return {
+    cutBy,
+    element: `${element.localName}${element.id ? `#${element.id}` : ''}${classes} "${(element.innerText || element.getAttribute('aria-label') || element.value || '').trim().slice(0, 30)}"`,
+    outlineStyle: style.outlineStyle,
+    outlineWidth: Number.parseFloat(style.outlineWidth),
+    outlineColour: style.outlineColor,
+    backgrounds,
+    size: [box.width, box.height],
+  };
+}
+
+// What is wrong with the focus shown on the focused element, or null when it shows plainly:
+// an outline at least 2 px wide whose colour stands out 3:1 from the background around it.
+export async function focusFault(page) {
+  const ring = await page.evaluate(readFocusRing);
+  if (!ring) return 'nothing has the focus';
+  if (ring.size[0] === 0 || ring.size[1] === 0) return `${ring.element} takes the focus but has no size`;
+  if (ring.outlineStyle === 'none' || ring.outlineWidth < 2) return `${ring.element} shows no focus ring (outline ${ring.outlineStyle} ${ring.outlineWidth} px)`;
+  const colour = parseColour(ring.outlineColour);
+  const around = effectiveBackground(ring.backgrounds);
+  const ratio = colour ? contrastRatio(colour, around) : 0;
+  if (ratio < 3) return `${ring.element}'s focus ring ${ring.outlineColour} stands out only ${ratio.toFixed(2)}:1`;
+  if (ring.cutBy) return `${ring.element}'s focus ring is cut off by ${ring.cutBy}`;
+  return null;
+}
+

@@ -1,7 +1,7 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { contrastRatio, effectiveBackground, parseColour, requiredRatio, textContrast } from '../lib/contrast.mjs';
-import { contrastFaults } from '../lib/pageLook.mjs';
+import { contrastFaults, focusFault } from '../lib/pageLook.mjs';
 import { startWalkSession, walkScreens } from '../lib/screenWalk.mjs';
 
 const close = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 0.01, `${what}: ${actual} instead of ${expected}`);
@@ -53,17 +53,38 @@ describe('contrast math', () => {
   });
 });
 
+// Moves the focus with Tab through every stop of the screen, from the top, and answers what is
+// wrong with the focus each one shows. Stops once the focus comes back round.
+async function focusFaults(page) {
+  await page.evaluate(() => document.activeElement?.blur());
+  const faults = [];
+  const visited = [];
+  for (let step = 0; step < 60; step++) {
+    await page.keyboard.press('Tab');
+    const handle = await page.evaluateHandle(() => document.activeElement);
+    const again = await Promise.all(visited.map((seen) => page.evaluate((a, b) => a === b, seen, handle)));
+    if (again.some(Boolean) || (await page.evaluate((element) => element === document.body, handle))) break;
+    visited.push(handle);
+    const fault = await focusFault(page);
+    if (fault) faults.push(fault);
+  }
+  await page.evaluate(() => document.activeElement?.blur());
+  if (visited.length === 0) faults.push('no Tab stop at all');
+  return faults;
+}
+
 // Walks every screen in a window of the given size and keeps what each check finds there.
 function everyScreenAt(screen) {
   describe(`every screen in a window of ${screen.width} × ${screen.height}`, () => {
     let walk;
-    const found = { contrast: [] };
+    const found = { contrast: [], focus: [] };
 
     before(async () => {
       walk = await startWalkSession(screen);
       await walkScreens(walk.page, async (name) => {
         // Toasts count for contrast while they show.
         found.contrast.push(...(await contrastFaults(walk.page)).map((fault) => `${name}: ${fault}`));
+        found.focus.push(...(await focusFaults(walk.page)).map((fault) => `${name}: ${fault}`));
       });
     });
     after(async () => {
@@ -72,6 +93,10 @@ function everyScreenAt(screen) {
 
     it('reaches WCAG AA contrast with every text', () => {
       assert.deepEqual(found.contrast, []);
+    });
+
+    it('shows plainly where the keyboard focus is, at every Tab stop', () => {
+      assert.deepEqual(found.focus, []);
     });
 
   });
