@@ -66,6 +66,11 @@ function readFields() {
 // The texts of the page whose contrast is below what WCAG AA asks, each with its ratio, and the
 // text fields whose edge (border or fill) stands out less than 3:1 from what is around them.
 export async function contrastFaults(page) {
+  // A text fading in or out (a toast) is measured once it stands still; spinners turn for ever.
+  await page.waitForFunction(
+    () => document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getTiming().iterations === Infinity),
+    { timeout: 15000 },
+  );
   const texts = await page.evaluate(readTexts);
   if (texts.length === 0) throw new Error('the page shows no text at all');
   const faults = texts
