@@ -1,6 +1,9 @@
 // What a user sees of a page's look, read from its computed styles and boxes.
 import { contrastRatio, effectiveBackground, over, parseColour, requiredRatio, textContrast } from './contrast.mjs';
 
+// Toasts float over the page by design; they are measured for contrast, not for layout.
+const floating = '[data-sonner-toaster]';
+
 // Every shown text (text nodes and the values of text fields) with what decides its contrast.
 // Disabled controls are left out: WCAG asks no contrast of inactive controls.
 function readTexts() {
@@ -88,6 +91,84 @@ export async function contrastFaults(page) {
   }
   return faults;
 }
+
+// Layout faults a user would see: sideways scrolling, texts over each other, texts that run into each
+// other in a row, and texts cut off at the window's edge or by a box that hides what overflows it.
+function readLayoutFaults(floatingSelector) {
+  const faults = [];
+  const describe = (element) => {
+    const classes = [...element.classList].slice(0, 2).map((name) => `.${name}`).join('');
+    return `${element.localName}${element.id ? `#${element.id}` : ''}${classes}`;
+  };
+  const shown = (element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility === 'visible';
+
+  for (const element of [document.documentElement, ...document.body.querySelectorAll('*')]) {
+    const style = getComputedStyle(element);
+    const scrolls = element === document.documentElement || ['auto', 'scroll'].includes(style.overflowX);
+    if (scrolls && shown(element) && element.scrollWidth > element.clientWidth + 1) {
+      faults.push(`${describe(element)} scrolls sideways: ${element.scrollWidth} px of content in ${element.clientWidth} px`);
+    }
+  }
+
+  const texts = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const element = node.parentElement;
+    if (!node.data.trim() || !element || element.closest(floatingSelector) || !shown(element)) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    const rects = [...range.getClientRects()].filter((rect) => rect.width > 0 && rect.height > 0);
+    if (rects.length) texts.push({ node, element, rects, text: node.data.trim().slice(0, 40) });
+  }
+
+  const overlap = (a, b) => Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)) * Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top));
+  for (let i = 0; i < texts.length; i++) {
+    for (let j = i + 1; j < texts.length; j++) {
+      const hit = texts[i].rects.some((a) => texts[j].rects.some((b) => overlap(a, b) > 4));
+      if (hit) faults.push(`"${texts[i].text}" (${describe(texts[i].element)}) and "${texts[j].text}" (${describe(texts[j].element)}) overlap`);
+    }
+  }
+
+  // Texts side by side in a row of boxes (a label and its value) need space between them.
+  for (const row of document.body.querySelectorAll('*')) {
+    const style = getComputedStyle(row);
+    if (!style.display.includes('flex') || style.flexDirection.startsWith('column') || row.closest(floatingSelector) || !shown(row)) continue;
+    // The extent of each cell's content: a button's padding keeps its label apart from the next one.
+    const contentBox = (child) => {
+      const range = document.createRange();
+      range.selectNodeContents(child);
+      return range.getBoundingClientRect();
+    };
+    const cells = [...row.children].filter((child) => shown(child) && child.innerText?.trim()).map((child) => ({ child, box: contentBox(child) }));
+    for (let i = 1; i < cells.length; i++) {
+      const [left, right] = [cells[i - 1], cells[i]];
+      const sameLine = Math.min(left.box.bottom, right.box.bottom) - Math.max(left.box.top, right.box.top) > 0;
+      if (sameLine && right.box.left - left.box.right < 4) {
+        faults.push(`"${left.child.innerText.trim().slice(0, 30)}" and "${right.child.innerText.trim().slice(0, 30)}" in ${describe(row)} run together`);
+      }
+    }
+  }
+
+  for (const { element, rects, text } of texts) {
+    const clips = [];
+    for (let at = element; at && at !== document.documentElement; at = at.parentElement) {
+      const style = getComputedStyle(at);
+      if (style.textOverflow === 'ellipsis' && at.title) break; // cut on purpose; the tooltip holds it all
+      if (style.overflowX !== 'visible') clips.push({ at, box: at.getBoundingClientRect(), vertical: ['hidden', 'clip'].includes(style.overflowY) });
+    }
+    for (const rect of rects) {
+      if (rect.left < -1 || rect.right > innerWidth + 1) faults.push(`"${text}" (${describe(element)}) runs past the window's edge`);
+      for (const { at, box, vertical } of clips) {
+        const cutSideways = rect.left < box.left - 1 || rect.right > box.right + 1;
+        const cutOff = vertical && (rect.top < box.top - 1 || rect.bottom > box.bottom + 1);
+        if (cutSideways || cutOff) faults.push(`"${text}" (${describe(element)}) is cut off by ${describe(at)}`);
+      }
+    }
+  }
+  return [...new Set(faults)];
+}
+
+export const layoutFaults = (page) => page.evaluate(readLayoutFaults, floating);
 
 // How the focused element shows its focus: its outline, and the background just outside it.
 function readFocusRing() {

@@ -1,7 +1,9 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import { contrastRatio, effectiveBackground, parseColour, requiredRatio, textContrast } from '../lib/contrast.mjs';
-import { contrastFaults, focusFault } from '../lib/pageLook.mjs';
+import { contrastFaults, focusFault, layoutFaults } from '../lib/pageLook.mjs';
 import { startWalkSession, walkScreens } from '../lib/screenWalk.mjs';
 
 const close = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 0.01, `${what}: ${actual} instead of ${expected}`);
@@ -74,16 +76,22 @@ async function focusFaults(page) {
 }
 
 // Walks every screen in a window of the given size and keeps what each check finds there.
+// With CORVANE_SCREENSHOTS set to a folder, leaves a picture of each screen in it.
 function everyScreenAt(screen) {
   describe(`every screen in a window of ${screen.width} × ${screen.height}`, () => {
     let walk;
-    const found = { contrast: [], focus: [] };
+    const found = { contrast: [], layout: [], focus: [] };
+    const shots = process.env.CORVANE_SCREENSHOTS;
 
     before(async () => {
       walk = await startWalkSession(screen);
+      if (shots) await mkdir(shots, { recursive: true });
       await walkScreens(walk.page, async (name) => {
-        // Toasts count for contrast while they show.
+        // Toasts count for contrast while they show; the layout is looked at once they have gone.
         found.contrast.push(...(await contrastFaults(walk.page)).map((fault) => `${name}: ${fault}`));
+        await walk.page.waitForFunction(() => document.querySelectorAll('[data-sonner-toast]').length === 0, { timeout: 15000 });
+        if (shots) await walk.page.screenshot({ path: join(shots, `${screen.width}x${screen.height} ${name}.png`) });
+        found.layout.push(...(await layoutFaults(walk.page)).map((fault) => `${name}: ${fault}`));
         found.focus.push(...(await focusFaults(walk.page)).map((fault) => `${name}: ${fault}`));
       });
     });
@@ -95,10 +103,13 @@ function everyScreenAt(screen) {
       assert.deepEqual(found.contrast, []);
     });
 
+    it('lays out without sideways scrolling, overlapping, run-together or cut-off texts', () => {
+      assert.deepEqual(found.layout, []);
+    });
+
     it('shows plainly where the keyboard focus is, at every Tab stop', () => {
       assert.deepEqual(found.focus, []);
     });
-
   });
 }
 
