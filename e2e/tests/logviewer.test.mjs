@@ -181,7 +181,8 @@ describe('the log viewer against a simulated tag', () => {
     assert.deepEqual(await middles(), before);
     assert.equal(await resetShown(), false);
 
-    await pointer.drag(over.x + over.width * 0.5, over.x + over.width * 0.6, over.y + over.height / 2);
+    const again = await plotOf(charts[2]);
+    await pointer.drag(again.x + again.width * 0.5, again.x + again.width * 0.6, again.y + again.height / 2);
     await waitFor(resetShown, { what: 'the "Reset zoom" button' });
     assert.notDeepEqual(await middles(), before);
     await clickButton(page, 'Reset zoom');
@@ -307,7 +308,7 @@ describe('a log that takes a while to come off the tag', () => {
       await watching;
     }
     assert.doesNotMatch(await bodyText(page), /received| of \d/, 'the progress stays after the load');
-    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.deepEqual(await chartTitles(page), sixTitles, await bodyText(page));
     return seen;
   }
 
@@ -322,15 +323,24 @@ describe('a log that takes a while to come off the tag', () => {
   });
 
   it('says only how much has arrived for a log the list did not show', async () => {
-    await writeFile(join(logsDir, 'unlisted'), (await readFile(join(logsDir, 'paced'), 'utf8')).slice(0, 60_000));
-    const seen = await watchProgress(async () => {
-      await goInApp(page, `/manage/data/unlisted`);
-      await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), { timeout: 60000, what: 'the end of the load' });
-    });
-    assert.ok(seen.length >= 1, 'no progress seen');
-    for (const { text, share } of seen) {
-      assert.match(text, /^\d+\.\d\d KB received$/);
-      assert.equal(share, null);
+    // The tag lists only "big" this time: "paced" is still on it, at an address of its own.
+    const list = join(logsDir, 'list.txt');
+    await writeFile(list, 'big,2000000\n');
+    await session.tag.control(`store-list ${list}`);
+    try {
+      await goInApp(page, '/manage/data');
+      assert.deepEqual(await listedLogs(page), ['big']);
+      const seen = await watchProgress(async () => {
+        await goInApp(page, '/manage/data/paced');
+        await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), { timeout: 60000, what: 'the end of the load' });
+      });
+      assert.ok(seen.length >= 1, 'no progress seen');
+      for (const { text, share } of seen) {
+        assert.match(text, /^\d+(\.\d\d KB| bytes) received$/);
+        assert.equal(share, null);
+      }
+    } finally {
+      await session.tag.control('store-list off');
     }
   });
 
