@@ -75,6 +75,17 @@ async function focusFaults(page) {
   return faults;
 }
 
+// A toast is a Tab stop while it shows: Tab from the toast area (where the toaster's own key puts the focus) reaches it.
+async function toastFocusFaults(page) {
+  if (!(await page.$('[data-sonner-toast]'))) return [];
+  await page.evaluate(() => document.querySelector('[data-sonner-toaster]').focus());
+  await page.keyboard.press('Tab');
+  const onToast = await page.evaluate(() => document.activeElement?.matches('[data-sonner-toast]') ?? false);
+  const fault = onToast ? await focusFault(page) : 'Tab does not reach the toast';
+  await page.evaluate(() => document.activeElement?.blur());
+  return fault ? [fault] : [];
+}
+
 // Walks every screen in a window of the given size and keeps what each check finds there.
 // With CORVANE_SCREENSHOTS set to a folder, leaves a picture of each screen in it.
 function everyScreenAt(screen) {
@@ -89,6 +100,7 @@ function everyScreenAt(screen) {
       await walkScreens(walk.page, async (name) => {
         // Toasts count for contrast while they show; the layout is looked at once they have gone.
         found.contrast.push(...(await contrastFaults(walk.page)).map((fault) => `${name}: ${fault}`));
+        found.focus.push(...(await toastFocusFaults(walk.page)).map((fault) => `${name}: ${fault}`));
         await walk.page.waitForFunction(() => document.querySelectorAll('[data-sonner-toast]').length === 0, { timeout: 15000 });
         if (shots) await walk.page.screenshot({ path: join(shots, `${screen.width}x${screen.height} ${name}.png`) });
         found.layout.push(...(await layoutFaults(walk.page)).map((fault) => `${name}: ${fault}`));
