@@ -8,6 +8,7 @@ import { clickText, waitForText } from '../lib/screen.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { selectTag } from '../lib/workspace.mjs';
+import { realPointer } from '../lib/logViewer.mjs';
 
 const modeFrames = async (file) => (await transcriptLines(file)).filter((line) => line.startsWith('cd 07 '));
 const path = (page) => page.evaluate(() => location.pathname);
@@ -94,10 +95,16 @@ describe('workspace frame', () => {
         return hint.offsetParent !== null ? hint.innerText.trim() : null;
       }, label);
     assert.equal(await hintOf('Data'), null);
-    const data = await page.evaluateHandle(() => [...document.querySelectorAll('nav a')].find((element) => element.innerText.trim() === 'Data'));
-    await data.hover();
-    assert.equal(await hintOf('Data'), 'Switch the tag to Edit to see its logs');
-    await page.mouse.move(0, 0);
+    // The display's own pointer: the window follows it, whatever a scripted pointer says.
+    const pointer = await realPointer(session);
+    const data = await page.evaluate(() => {
+      const box = [...document.querySelectorAll('nav a')].find((element) => element.innerText.trim() === 'Data').getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    await pointer.move(data.x, data.y);
+    await waitFor(async () => (await hintOf('Data')) === 'Switch the tag to Edit to see its logs', { what: 'the hint under "Data"' });
+    await pointer.move(0, 0);
+    await waitFor(async () => (await hintOf('Data')) === null, { what: 'the hint under "Data" to go' });
     await page.evaluate(() => document.querySelector('nav a').focus());
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
