@@ -77,7 +77,7 @@ describe('the log viewer against a simulated tag', () => {
       assert.equal(box.width, box.area);
     }
     const text = await bodyText(page);
-    for (const label of ['Back', 'flight.csv', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
+    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
       assert.ok(text.includes(label), `"${label}" is not shown`);
     }
     assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
