@@ -10,15 +10,17 @@ import { waitFor } from '../lib/wait.mjs';
 import { bodyText, waitForText } from '../lib/screen.mjs';
 import { clickVisible, collectPageErrors, reenter } from '../lib/userActions.mjs';
 
-const errorColour = 'rgb(255, 71, 87)';
+const errorColour = 'rgb(255, 110, 120)';
 const successColour = 'rgb(5, 196, 107)';
+const neutralColour = 'rgb(164, 170, 184)';
 const batteryRead = 'cd 08 00';
 
-// Each sensor row as the user sees it: its label and the colour of its badge.
+// Each sensor row as the user sees it: its label, the word beside its badge and the badge's colour.
 const sensorRows = (page) =>
   page.evaluate(() => {
-    const card = [...document.querySelectorAll('h3')].find((heading) => heading.textContent === 'Sensor Status').parentElement;
-    return [...card.querySelectorAll('h3 ~ div')].map((row) => [row.innerText.trim(), getComputedStyle(row.querySelector('svg')).color]);
+    const card = [...document.querySelectorAll('h3')].find((heading) => heading.textContent === 'Sensor Status')?.parentElement;
+    if (!card) return null;
+    return [...card.querySelectorAll('h3 ~ div')].map((row) => [...row.innerText.trim().split('\n'), getComputedStyle(row.querySelector('svg')).color]);
   });
 
 const detailRows = (page) =>
@@ -53,8 +55,8 @@ describe('configuration screen', () => {
     });
     page = await session.app.mainPage();
     pageErrors = collectPageErrors(page);
+    // The first load waits for the battery reading the frame starts at once: the first test sees the cards before it.
     await selectTag(page, { serial: 'VM24A00777' });
-    await loaded();
   });
   after(async () => {
     await session?.stop();
@@ -62,6 +64,16 @@ describe('configuration screen', () => {
   });
   beforeEach(async () => {
     await session.tag.control('fault off');
+  });
+
+  it('reads "Unknown" beside every sensor, in a neutral grey, until the first reading', async () => {
+    const labels = ['Barometer', 'Flash', 'File System', 'IMU'];
+    await waitFor(
+      async () => JSON.stringify(await sensorRows(page)) === JSON.stringify(labels.map((label) => [label, 'Unknown', neutralColour])),
+      { what: 'the sensor rows before the first reading', timeout: 5000 },
+    );
+    await loaded();
+    assert.deepEqual(await sensorRows(page), labels.map((label) => [label, 'OK', successColour]));
   });
 
   it('shows the identity of the selected tag and the clock it reported', async () => {
@@ -78,7 +90,7 @@ describe('configuration screen', () => {
     assert.match(await bodyText(page), /Last sync: \S.*, Thu Jan 01 1970/);
   });
 
-  it('shows each sensor in the colour of its health', async () => {
+  it('shows each sensor in the colour and the word of its health', async () => {
     const cases = [
       { spi: 1, lfs: 0, unhealthy: [] },
       { spi: 2, lfs: 0, unhealthy: ['IMU'] },
@@ -90,12 +102,14 @@ describe('configuration screen', () => {
       await session.tag.control(`set lfs ${lfs}`);
       await reload();
       await loaded();
-      const expected = ['Barometer', 'Flash', 'File System', 'IMU'].map((label) => [label, unhealthy.includes(label) ? errorColour : successColour]);
+      const expected = ['Barometer', 'Flash', 'File System', 'IMU'].map((label) =>
+        unhealthy.includes(label) ? [label, 'Error', errorColour] : [label, 'OK', successColour],
+      );
       assert.deepEqual(await sensorRows(page), expected, `spiErrors ${spi}, lfsError ${lfs}`);
     }
   });
 
-  it('saves a 16-character name with exactly three frames in order, and says so', async () => {
+  it('saves a 16-character name with exactly three frames in order, says so and shows it in the header', async () => {
     const name = 'Sixteen chars ok';
     await page.click('#deviceName', { clickCount: 3 });
     await page.keyboard.type(name);
@@ -103,6 +117,8 @@ describe('configuration screen', () => {
     const startedAt = Date.now();
     await clickVisible(page, 'Save Config', 'button');
     await waitForText(page, 'Saved config');
+    // The header names the tag by its new name at once, not only after it reconnects.
+    assert.equal(await page.$eval('[data-status="name"]', (line) => line.innerText.trim()), name);
 
     const frames = await framesAfter(before);
     const nameBytes = [...name].map((c) => c.charCodeAt(0).toString(16)).join(' ');

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, buttonState, chartTitles, clickButton, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
+import { bodyText, buttonState, chartTitles, clickButton, goInApp, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
 
 const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
@@ -77,11 +77,21 @@ describe('the log viewer against a simulated tag', () => {
       assert.equal(box.width, box.area);
     }
     const text = await bodyText(page);
-    for (const label of ['Back', 'flight.csv', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
+    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
       assert.ok(text.includes(label), `"${label}" is not shown`);
     }
     assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
     assert.deepEqual(await buttonState(page, 'Delete'), { disabled: false, busy: false });
+    // The axis titles, drawn on the canvas, are named on each chart; the time axis carries its unit.
+    assert.deepEqual(await page.$$eval('.line-chart[role="figure"]', (charts) => charts.map((chart) => chart.getAttribute('aria-label'))), [
+      'Altitude: Altitude (m) against Time (s)',
+      'Linear Acceleration: Acceleration (m/s^2) against Time (s)',
+      'Angular Velocity: Angular Velocity (dps) against Time (s)',
+      'Pressure: Pressure (hPa) against Time (s)',
+      'Acceleration Magnitude: Acceleration (m/s^2) against Time (s)',
+      'Battery Voltage: voltage (V) against Time (s)',
+    ]);
+    assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
   });
 
   it('saves the record as CSV, byte for byte, under the log name plus .csv', async () => {
@@ -114,7 +124,7 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal((await buttonState(page, 'Delete')).disabled, true);
   });
 
-  it('moves one cursor over all six charts and zooms all six by a drag on one; a double-click restores them', async () => {
+  it('moves one cursor over all six charts and zooms all six by a drag on one; a double-click or "Reset zoom" restores them', async () => {
     await openLog(page, 'long-flight');
     const charts = await page.$$('.line-chart');
     assert.equal(charts.length, 6);
@@ -130,6 +140,15 @@ describe('the log viewer against a simulated tag', () => {
       await page.mouse.move(box.x + box.width * fraction, box.y + box.height / 2);
     }
 
+    await hover(charts[0], 0.5);
+    // Every chart marks the instant under the pointer; only the chart under it marks the height.
+    const cursorLines = () =>
+      page.$$eval('.line-chart', (all) =>
+        all.map((chart) => [chart.querySelector('.u-cursor-x:not(.u-off)') !== null, chart.querySelector('.u-cursor-y:not(.u-off)') !== null]),
+      );
+    assert.deepEqual(await cursorLines(), [[true, true], ...Array(5).fill([true, false])]);
+    await hover(charts[4], 0.3);
+    assert.deepEqual(await cursorLines(), [...Array(4).fill([true, false]), [true, true], [true, false]]);
     await hover(charts[0], 0.5);
     const before = await timeAtCursor();
     assert.equal(new Set(before).size, 1, `the charts show different instants: ${before}`);
@@ -154,9 +173,21 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal(new Set(zoomed).size, 1, `the charts show different ranges after the zoom: ${zoomed}`);
     assert.ok(Number(zoomed[0]) < 45, `the middle of the zoomed range reads ${zoomed[0]}`);
 
+    // While zoomed, a button says how to come back; a double-click also does.
+    const resetShown = () => page.evaluate(() => [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Reset zoom'));
+    assert.equal(await resetShown(), true);
     const box = await plotOf(charts[3]);
     await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
     assert.deepEqual(await middles(), before);
+    assert.equal(await resetShown(), false);
+
+    const again = await plotOf(charts[2]);
+    await pointer.drag(again.x + again.width * 0.5, again.x + again.width * 0.6, again.y + again.height / 2);
+    await waitFor(resetShown, { what: 'the "Reset zoom" button' });
+    assert.notDeepEqual(await middles(), before);
+    await clickButton(page, 'Reset zoom');
+    assert.deepEqual(await middles(), before);
+    assert.equal(await resetShown(), false);
   });
 
   it('switches between smoothed and raw values on all charts', async () => {
@@ -257,22 +288,62 @@ describe('a log that takes a while to come off the tag', () => {
     await rm(logsDir, { recursive: true, force: true });
   });
 
-  it('shows how much has arrived under the loading prompt while the log transfers', async () => {
-    const seen = new Set();
+  // What the prompt shows, sampled until the load ends: the line under the bar and the bar's share.
+  async function watchProgress(open) {
+    const seen = [];
+    let done = false;
     const watching = (async () => {
-      for (;;) {
-        const text = await bodyText(page);
-        const received = text.match(/\d+(\.\d)? (B|kB|MB) received/);
-        if (received) seen.add(received[0]);
-        if (seen.size > 0 && !text.includes('Loading Data, Please Wait...')) return;
-        await new Promise((done) => setTimeout(done, 30));
+      while (!done) {
+        const sample = await page.evaluate(() => {
+          const bar = document.querySelector('.log-viewer [role="progressbar"]');
+          const detail = document.querySelector('.log-viewer .loading-prompt__detail');
+          return bar && detail ? { text: detail.textContent, share: bar.getAttribute('aria-valuenow') } : null;
+        });
+        if (sample && !seen.some((one) => one.text === sample.text)) seen.push(sample);
+        await new Promise((resolve) => setTimeout(resolve, 30));
       }
     })();
-    await openLog(page, 'paced');
-    await Promise.race([watching, new Promise((done) => setTimeout(done, 5000))]);
-    assert.ok(seen.size >= 2, `progress seen: ${[...seen]}`);
-    assert.match(await bodyText(page), /^(?![\s\S]*received)/, 'the progress stays after the load');
-    assert.deepEqual(await chartTitles(page), sixTitles);
+    try {
+      await open();
+    } finally {
+      done = true;
+      await watching;
+    }
+    assert.doesNotMatch(await bodyText(page), /received| of \d/, 'the progress stays after the load');
+    assert.deepEqual(await chartTitles(page), sixTitles, await bodyText(page));
+    return seen;
+  }
+
+  it('shows how much of the listed size has arrived, with the bar at that share, while the log transfers', async () => {
+    const seen = await watchProgress(() => openLog(page, 'paced'));
+    assert.ok(seen.length >= 2, `progress seen: ${JSON.stringify(seen)}`);
+    for (const { text, share } of seen) {
+      const [, kilobytes] = text.match(/^(\d+\.\d\d) of 120\.00 KB$/) ?? [];
+      assert.ok(kilobytes !== undefined, `the progress reads "${text}"`);
+      assert.ok(Math.abs((Number(kilobytes) / 120) * 100 - Number(share)) < 0.2, `"${text}" with the bar at ${share} %`);
+    }
+  });
+
+  it('says only how much has arrived for a log the list did not show', async () => {
+    // The tag lists only "big" this time: "paced" is still on it, at an address of its own.
+    const list = join(logsDir, 'list.txt');
+    await writeFile(list, 'big,2000000\n');
+    await session.tag.control(`store-list ${list}`);
+    try {
+      await goInApp(page, '/manage/data');
+      assert.deepEqual(await listedLogs(page), ['big']);
+      const seen = await watchProgress(async () => {
+        await goInApp(page, '/manage/data/paced');
+        await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), { timeout: 60000, what: 'the end of the load' });
+      });
+      assert.ok(seen.length >= 1, 'no progress seen');
+      for (const { text, share } of seen) {
+        assert.match(text, /^\d+(\.\d\d KB| bytes) received$/);
+        assert.equal(share, null);
+      }
+    } finally {
+      await session.tag.control('store-list off');
+    }
   });
 
   it('says a log arrived incomplete, offers no CSV of it, and reads it whole on Retry', async () => {

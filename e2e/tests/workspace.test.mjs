@@ -8,6 +8,7 @@ import { clickText, waitForText } from '../lib/screen.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { selectTag } from '../lib/workspace.mjs';
+import { realPointer } from '../lib/logViewer.mjs';
 
 const modeFrames = async (file) => (await transcriptLines(file)).filter((line) => line.startsWith('cd 07 '));
 const path = (page) => page.evaluate(() => location.pathname);
@@ -66,6 +67,52 @@ describe('workspace frame', () => {
     assert.equal(await path(page), '/manage/config');
   });
 
+  it('says in lock mode why Data, Update, "Save Config" and the name field do not answer, and marks the mode that is on', async () => {
+    const locked = () =>
+      page.evaluate(() => {
+        const save = [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === 'Save Config');
+        const name = document.querySelector('#deviceName');
+        const shown = (element) => element !== null && element.offsetParent !== null;
+        const described = (element) => document.getElementById(element?.getAttribute('aria-describedby') ?? '');
+        return {
+          save: { disabled: save?.disabled, hint: shown(described(save)) ? described(save).innerText.trim() : null },
+          name: { readOnly: name?.readOnly, hint: shown(described(name)) ? described(name).innerText.trim() : null },
+          checked: [...document.querySelectorAll('.mode-toggle button')].filter((button) => button.querySelector('[data-icon="check"]')).map((button) => button.innerText.trim()),
+        };
+      });
+    await waitFor(async () => (await locked()).name.readOnly !== undefined, { what: 'the configuration to load' });
+    assert.deepEqual(await locked(), {
+      save: { disabled: true, hint: 'Switch the tag to Edit to save settings' },
+      name: { readOnly: true, hint: 'Switch the tag to Edit to change its name' },
+      checked: ['Flight'],
+    });
+
+    // A closed link tells why when the pointer is on it, and when the keyboard reaches it.
+    const hintOf = (label) =>
+      page.evaluate((text) => {
+        const link = [...document.querySelectorAll('nav a')].find((element) => element.innerText.trim() === text);
+        const hint = document.getElementById(link.getAttribute('aria-describedby'));
+        return hint.offsetParent !== null ? hint.innerText.trim() : null;
+      }, label);
+    assert.equal(await hintOf('Data'), null);
+    // The display's own pointer: the window follows it, whatever a scripted pointer says.
+    const pointer = await realPointer(session);
+    const data = await page.evaluate(() => {
+      const box = [...document.querySelectorAll('nav a')].find((element) => element.innerText.trim() === 'Data').getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    await pointer.move(data.x, data.y);
+    await waitFor(async () => (await hintOf('Data')) === 'Switch the tag to Edit to see its logs', { what: 'the hint under "Data"' });
+    await pointer.move(0, 0);
+    await waitFor(async () => (await hintOf('Data')) === null, { what: 'the hint under "Data" to go' });
+    await page.evaluate(() => document.querySelector('nav a').focus());
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.innerText.trim()), 'Update');
+    assert.equal(await hintOf('Update'), 'Switch the tag to Edit to update its firmware');
+    await page.evaluate(() => document.activeElement.blur());
+  });
+
   it('"Flight" while already locked sends nothing', async () => {
     const before = await modeFrames(transcript);
     await clickText(page, 'Flight');
@@ -78,6 +125,14 @@ describe('workspace frame', () => {
     await waitForText(page, 'Device set to write mode');
     await frameShows(page, { pressed: ['Edit'], disabledLinks: [] }, 'write mode');
     assert.deepEqual((await modeFrames(transcript)).slice(-1), ['cd 07 01 02']);
+    assert.deepEqual(
+      await page.evaluate(() => ({
+        readOnly: document.querySelector('#deviceName').readOnly,
+        hints: [...document.querySelectorAll('[id$="-locked-hint"], [role="tooltip"]')].length,
+        checked: [...document.querySelectorAll('.mode-toggle [data-icon="check"]')].map((icon) => icon.closest('button').innerText.trim()),
+      })),
+      { readOnly: false, hints: 0, checked: ['Edit'] },
+    );
 
     await clickText(page, 'Update');
     await waitFor(async () => (await path(page)) === '/manage/update', { what: 'the update screen' });

@@ -4,7 +4,7 @@ import GenericInput from './GenericInput.svelte';
 import { boundValue } from '../testing/boundValue.svelte';
 import { render } from '../testing/render';
 
-const errorColour = 'rgb(255, 71, 87)';
+const errorColour = 'rgb(255, 110, 120)';
 const textColour = 'rgb(241, 242, 246)';
 
 function counter(target: HTMLElement): HTMLElement {

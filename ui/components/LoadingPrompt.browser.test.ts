@@ -20,4 +20,20 @@ describe('LoadingPrompt', () => {
     expect(fill.getBoundingClientRect().width).toBeCloseTo(bar.getBoundingClientRect().width * share, 0);
     expect(bar.getBoundingClientRect().height).toBe(8);
   });
+
+  it.each([
+    [0, 0],
+    [0.06, 0.06],
+    [0.5, 0.5],
+    [1.2, 1],
+  ])('a measured share of %f fills %f of the bar, at once, with the detail under it', async (fraction, share) => {
+    const target = render(LoadingPrompt, { text: 'Loading Data, Please Wait...', fraction, detail: '5.00 of 10.00 KB' });
+    await expect.element(page.getByText('5.00 of 10.00 KB')).toBeVisible();
+    const bar = target.querySelector<HTMLElement>('[role="progressbar"]')!;
+    const fill = bar.firstElementChild as HTMLElement;
+    // Nothing plays on a schedule: the fill stands where the share puts it.
+    expect(fill.getAnimations()).toEqual([]);
+    expect(fill.getBoundingClientRect().width).toBeCloseTo(bar.getBoundingClientRect().width * share, 0);
+    expect(bar.getAttribute('aria-valuenow')).toBe(String(share * 100));
+  });
 });

@@ -2,6 +2,7 @@
 import type { Component } from 'svelte';
 import ArrowRight from '@lucide/svelte/icons/arrow-right';
 import Ban from '@lucide/svelte/icons/ban';
+import Check from '@lucide/svelte/icons/check';
 import BatteryFull from '@lucide/svelte/icons/battery-full';
 import ChevronLeft from '@lucide/svelte/icons/chevron-left';
 import ChevronRight from '@lucide/svelte/icons/chevron-right';
@@ -10,6 +11,7 @@ import CircleHelp from '@lucide/svelte/icons/circle-help';
 import Cpu from '@lucide/svelte/icons/cpu';
 import Download from '@lucide/svelte/icons/download';
 import LoaderCircle from '@lucide/svelte/icons/loader-circle';
+import Lock from '@lucide/svelte/icons/lock';
 import LogIn from '@lucide/svelte/icons/log-in';
 import LogOut from '@lucide/svelte/icons/log-out';
 import RefreshCw from '@lucide/svelte/icons/refresh-cw';
@@ -28,12 +30,14 @@ const table = {
   'arrow-right': { component: ArrowRight },
   ban: { component: Ban },
   'battery-full': { component: BatteryFull },
+  check: { component: Check },
   'chevron-left': { component: ChevronLeft },
   'chevron-right': { component: ChevronRight },
   circle: { component: Circle, filled: true },
   'circle-question': { component: CircleHelp },
   microchip: { component: Cpu },
   download: { component: Download },
+  lock: { component: Lock },
   'spinner-third': { component: LoaderCircle },
   // An arrow into a door picks a device; an arrow out of one leaves it.
   'right-from-bracket': { component: LogIn },

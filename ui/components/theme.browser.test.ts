@@ -38,7 +38,7 @@ describe('shared look', () => {
   it.each([
     ['text--success', 'color', 'rgb(5, 196, 107)'],
     ['text--warning', 'color', 'rgb(255, 165, 2)'],
-    ['text--error', 'color', 'rgb(255, 71, 87)'],
+    ['text--error', 'color', 'rgb(255, 110, 120)'],
     ['color--danger', 'color', 'rgb(235, 77, 75)'],
     ['text--bold', 'fontWeight', '600'],
     ['text--title', 'fontWeight', '700'],
@@ -57,10 +57,10 @@ describe('shared look', () => {
     const input = place('<input type="text" />');
     expect(getComputedStyle(input)).toMatchObject({
       backgroundColor: 'rgb(35, 39, 49)',
-      borderTopWidth: '4px',
-      borderTopColor: 'rgb(35, 39, 49)',
+      borderTopWidth: '2px',
+      borderTopColor: 'rgb(120, 127, 143)',
       borderRadius: '4px',
-      paddingTop: '12.8px',
+      paddingTop: '14.8px',
       fontSize: '16px',
     });
   });

@@ -1,6 +1,6 @@
-// "1.4 MB received": decimal units, as file sizes are shown elsewhere.
+// "1.40 MB received": the bytes of a transfer so far, in the units and decimals that sizes are shown in everywhere.
+import { sizeText } from './sizeText';
+
 export function receivedText(bytes: number): string {
-  if (bytes < 1000) return `${bytes} B received`;
-  if (bytes < 1_000_000) return `${Math.floor(bytes / 1000)} kB received`;
-  return `${(bytes / 1_000_000).toFixed(1)} MB received`;
+  return `${sizeText(BigInt(Math.max(0, Math.floor(bytes))))} received`;
 }

@@ -11,8 +11,23 @@ function inHundredths(bytes: bigint, unit: bigint): string {
   return `${hundredths / 100n}.${fraction}`;
 }
 
+function unitOf(bytes: bigint): { size: bigint; name: string } {
+  if (bytes < kilo) return { size: 1n, name: 'bytes' };
+  if (bytes < tenMillion) return { size: kilo, name: 'KB' };
+  return { size: million, name: 'MB' };
+}
+
+function amount(bytes: bigint, unit: bigint): string {
+  return unit === 1n ? bytes.toString() : inHundredths(bytes, unit);
+}
+
 export function sizeText(bytes: bigint): string {
-  if (bytes < kilo) return `${bytes} bytes`;
-  if (bytes < tenMillion) return `${inHundredths(bytes, kilo)} KB`;
-  return `${inHundredths(bytes, million)} MB`;
+  const unit = unitOf(bytes);
+  return `${amount(bytes, unit.size)} ${unit.name}`;
+}
+
+// "3.20 of 12.90 MB": a part of a whole, both in the unit that the whole is shown in.
+export function partText(part: bigint, whole: bigint): string {
+  const unit = unitOf(whole);
+  return `${amount(part, unit.size)} of ${amount(whole, unit.size)} ${unit.name}`;
 }

@@ -2,7 +2,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { timeText } from './timeText';
 import { startTimeText } from '../screens/storedLogs/logStartTime';
-import { sensorHealth, unknownSensorHealth } from '../screens/config/sensorStatus';
 
 // The local time zone is fixed per case; the process's own zone comes back afterwards.
 const originalZone = process.env.TZ;
@@ -45,30 +44,5 @@ describe('start time of a log', () => {
     ['99999999999999999999.csv', 'Invalid Date, Invalid Date'],
   ])('%j starts %j', (name, text) => {
     expect(startTimeText(name, 'en-US')).toBe(text);
-  });
-});
-
-describe('sensor health', () => {
-  const unhealthy = (spiErrors: number, lfsError: number) =>
-    sensorHealth(spiErrors, lfsError)
-      .filter((row) => !row.healthy)
-      .map((row) => row.label);
-
-  it.each([
-    [0, 0, []],
-    [1, 0, []],
-    [2, 0, ['IMU']],
-    [4, 0, ['Barometer']],
-    [8, 0, ['Flash']],
-    [0, 3, ['File System']],
-    [0xf1, 0, []],
-    [0xff, 255, ['Barometer', 'Flash', 'File System', 'IMU']],
-  ])('spiErrors %s with lfsError %s: unhealthy %j', (spiErrors, lfsError, labels) => {
-    expect(unhealthy(spiErrors, lfsError)).toEqual(labels);
-  });
-
-  it('lists the rows in a fixed order, all unhealthy before a load', () => {
-    expect(sensorHealth(0, 0).map((row) => row.label)).toEqual(['Barometer', 'Flash', 'File System', 'IMU']);
-    expect(unknownSensorHealth).toEqual(sensorHealth(0xff, 1));
   });
 });

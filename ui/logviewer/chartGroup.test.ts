@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { get } from 'svelte/store';
 import { ChartGroup, type TimeWindow } from './chartGroup';
 
 describe('the charts of one screen', () => {
@@ -20,5 +21,17 @@ describe('the charts of one screen', () => {
     const late: TimeWindow[] = [];
     group.join({ show: (window) => late.push(window) });
     expect(late).toEqual([[3, 4]]);
+  });
+
+  it('says whether it is zoomed, and a reset shows the whole log on every chart', () => {
+    const group = new ChartGroup();
+    const windows: TimeWindow[] = [];
+    group.join({ show: (window) => windows.push(window) });
+    expect(get(group.zoomed)).toBe(false);
+    group.zoom([5, 6]);
+    expect(get(group.zoomed)).toBe(true);
+    group.reset();
+    expect(get(group.zoomed)).toBe(false);
+    expect(windows).toEqual([null, [5, 6], null]);
   });
 });

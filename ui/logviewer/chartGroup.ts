@@ -1,5 +1,9 @@
 // Links the charts of one screen: one cursor (through the chart library's sync
 // key) and one time window, so that a zoom on any chart applies to all of them.
+import { writable, type Readable } from 'svelte/store';
+
+// How the charts zoom, told beside them: nothing on a chart shows it.
+export const zoomHint = 'Drag across a chart to zoom in; double-click a chart to see the whole log again.';
 
 // A time range, or null for the whole log.
 export type TimeWindow = readonly [number, number] | null;
@@ -18,6 +22,9 @@ export class ChartGroup {
   readonly key = `log-charts-${++groups}`;
   private readonly members = new Set<GroupMember>();
   private current: TimeWindow = null;
+  private readonly zoomedStore = writable(false);
+  // True while the charts show a part of the log, for the screen's "Reset zoom".
+  readonly zoomed: Readable<boolean> = { subscribe: this.zoomedStore.subscribe };
 
   get window(): TimeWindow {
     return this.current;
@@ -33,6 +40,11 @@ export class ChartGroup {
   zoom(window: TimeWindow): void {
     if (sameWindow(window, this.current)) return;
     this.current = window;
+    this.zoomedStore.set(window !== null);
     for (const member of this.members) member.show(window);
+  }
+
+  reset(): void {
+    this.zoom(null);
   }
 }

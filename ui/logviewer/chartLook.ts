@@ -20,3 +20,11 @@ export function readChartLook(element: Element): ChartLook {
     series: seriesVariables.map(variable),
   };
 }
+
+// The length of an axis title as the chart draws it (along the axis, for a value axis).
+export function drawnTextLength(text: string, font: string): number {
+  const context = document.createElement('canvas').getContext('2d');
+  if (!context) return 0;
+  context.font = font;
+  return Math.ceil(context.measureText(text).width);
+}

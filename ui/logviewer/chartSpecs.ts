@@ -14,7 +14,7 @@ export interface ChartSeries {
 export interface ChartOptions {
   title: string;
   leftTitle: string;
-  bottomTitle: 'Time';
+  bottomTitle: 'Time (s)';
   // Time of the first row and of the last row, in record order.
   domain: readonly [number, number];
   // The value axis is fitted to the data, not stretched to reach zero.
@@ -79,7 +79,7 @@ export function gapsWhereNotFinite(values: Float64Array): ValueColumn {
 export function buildChartSpecs(series: LogSeries): ChartSpec[] {
   const domain: [number, number] = [series.domain[0], series.domain[1]];
   return chartLayouts.map((layout) => ({
-    options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time', domain, includeZero: false },
+    options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
     time: series.time,
     series: layout.series.map(([name, key]) => ({ name, values: gapsWhereNotFinite(series[key]) })),
   }));

@@ -44,15 +44,15 @@ describe('lock mode', () => {
   });
 
   it('disables Data and Update, never Configuration; a link is active only on its exact path', () => {
-    expect(navLinks('/manage/data/x.csv', '3').map(({ label, active, disabled }) => [label, active, disabled])).toEqual([
-      ['Configuration', false, false],
-      ['Data', false, true],
-      ['Update', false, true],
+    expect(navLinks('/manage/data/x.csv', '3').map(({ label, active, disabled, hint }) => [label, active, disabled, hint])).toEqual([
+      ['Configuration', false, false, ''],
+      ['Data', false, true, 'Switch the tag to Edit to see its logs'],
+      ['Update', false, true, 'Switch the tag to Edit to update its firmware'],
     ]);
-    expect(navLinks('/manage/data', '2').map((link) => [link.active, link.disabled])).toEqual([
-      [false, false],
-      [true, false],
-      [false, false],
+    expect(navLinks('/manage/data', '2').map((link) => [link.active, link.disabled, link.hint])).toEqual([
+      [false, false, ''],
+      [true, false, ''],
+      [false, false, ''],
     ]);
   });
 });

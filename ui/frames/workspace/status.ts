@@ -36,15 +36,22 @@ export interface NavLink {
   target: string;
   active: boolean;
   disabled: boolean;
+  // Why a disabled link does not answer; empty while it is enabled.
+  hint: string;
 }
+
+const lockedHints: Record<string, string> = {
+  '/manage/data': 'Switch the tag to Edit to see its logs',
+  '/manage/update': 'Switch the tag to Edit to update its firmware',
+};
 
 export function navLinks(path: string, state: number | string): NavLink[] {
   const locked = isLocked(state);
-  return [
-    { label: 'Configuration', target: '/manage/config', active: path === '/manage/config', disabled: false },
-    { label: 'Data', target: '/manage/data', active: path === '/manage/data', disabled: locked },
-    { label: 'Update', target: '/manage/update', active: path === '/manage/update', disabled: locked },
-  ];
+  const link = (label: string, target: string, closedInLock: boolean): NavLink => {
+    const disabled = closedInLock && locked;
+    return { label, target, active: path === target, disabled, hint: disabled ? lockedHints[target] : '' };
+  };
+  return [link('Configuration', '/manage/config', false), link('Data', '/manage/data', true), link('Update', '/manage/update', true)];
 }
 
 // How the device list names a tag that was unplugged.

@@ -13,6 +13,12 @@ import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorSt
 import { timeText } from '../../format/timeText';
 
 export const nameMaxLength = 16;
+
+// Why the screen's controls do not answer while the tag is in lock mode ("Flight").
+export const lockedHints = {
+  save: 'Switch the tag to Edit to save settings',
+  name: 'Switch the tag to Edit to change its name',
+} as const;
 const batteryReadWaitMs = 1000;
 
 // The reply's fields, or null for a failed call and for an acknowledged reply
@@ -103,6 +109,7 @@ export class ConfigScreenState {
       toasts.error('Could not save config');
       return;
     }
+    nameSelectedTag(name);
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await deviceApi.call('/time', 'post', { time: Date.now() });
     if (!this.visit.current) return;

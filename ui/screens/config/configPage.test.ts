@@ -58,7 +58,7 @@ describe('configuration load', () => {
     expect(record?.name).toBeUndefined(); // the store got a new record; the old one is as it was
 
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
-    expect(config.sensors.filter((row) => !row.healthy).map((row) => row.label)).toEqual(['Barometer']);
+    expect(config.sensors.filter((row) => row.state === 'error').map((row) => row.label)).toEqual(['Barometer']);
     expect(config.timeText).toBe(timeText(1700000000000));
     expect(config.name).toBe('Blue Kite');
     expect(names).toEqual([undefined, 'Blue Kite']);
@@ -80,7 +80,7 @@ describe('configuration load', () => {
     // Meanwhile the cards show the initial values.
     expect(config.loading).toBe(false);
     expect([config.name, config.timeText]).toEqual(['Device Name', '']);
-    expect(config.sensors.every((row) => !row.healthy)).toBe(true);
+    expect(config.sensors.every((row) => row.state === 'unknown')).toBe(true);
     await vi.advanceTimersByTimeAsync(1);
     await done;
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
@@ -110,7 +110,7 @@ describe('configuration load', () => {
     expect(toasts.error).toHaveBeenCalledWith('Config could not be read');
     expect(config.loading).toBe(false);
     expect(config.name).toBe('Device Name');
-    expect(config.sensors.every((row) => !row.healthy)).toBe(true);
+    expect(config.sensors.every((row) => row.state === 'unknown')).toBe(true);
     expect(config.timeText).toBe('');
     expect(get(_selectedDevice)?.name).toBeUndefined();
     expect(interrupts.interrupts.getBattery).toBe(true);
@@ -177,6 +177,7 @@ describe('configuration save', () => {
     const sent = tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
     const config = new ConfigScreenState(new Visit());
     config.name = sixteen;
+    const selected = get(_selectedDevice);
     const before = Date.now();
     await config.save();
 
@@ -188,6 +189,21 @@ describe('configuration save', () => {
     expect(toasts.success).toHaveBeenCalledWith('Saved config');
     expect(config.saving).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
+    // The header shows the saved name at once, from a new record; the old one is left as it was.
+    expect(get(_selectedDevice)).toEqual({ ...selected, name: sixteen });
+    expect(get(_selectedDevice)).not.toBe(selected);
+    expect(selected?.name).toBeUndefined();
+  });
+
+  it('keeps the name of a tag chosen while the save ran', async () => {
+    scriptHost(async ({ args }) => {
+      if (String(args.data).startsWith(frames.configPost)) _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/5', name: 'Other' });
+      return acknowledged;
+    });
+    const config = new ConfigScreenState(new Visit());
+    config.name = sixteen;
+    await config.save();
+    expect(get(_selectedDevice)?.name).toBe('Other');
   });
 
   it('refuses a name of 17 characters without sending or touching the gate', async () => {
@@ -210,6 +226,7 @@ describe('configuration save', () => {
     expect(toasts.error).toHaveBeenCalledWith('Could not save config');
     expect(toasts.success).not.toHaveBeenCalled();
     expect(config.name).toBe('Kept');
+    expect(get(_selectedDevice)?.name).toBeUndefined();
     expect(config.saving).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });

@@ -91,7 +91,8 @@ export class LogViewer {
   // The decoded record: its lines go into the export, its columns into the charts.
   private log: DecodedLog | null = null;
   private chartsByMode = new Map<boolean, ChartSpec[]>();
-  private readonly expectedSize: bigint | null;
+  // The log's size as listed, when known: how much is still to come, and whether all of it came.
+  readonly expectedSize: bigint | null;
 
   // The visit's work stops at the first answer that comes after the viewer was left
   // or another tag was picked: no message, no state, no move to another screen.

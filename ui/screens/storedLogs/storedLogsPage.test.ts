@@ -26,17 +26,24 @@ beforeEach(() => {
   interrupts.hold('gettingBattery');
   vi.mocked(toasts.error).mockClear();
 });
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  _selectedDevice.set(null);
+});
+// The sizes a list leaves for the log viewer belong to the tag it was read from.
+const listedTag = () => _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/9' });
 
 describe('stored logs load', () => {
   it('lists the files of a list spread over several packets, config counted but not shown', async () => {
     const list = `config,64\n1700000000000,2048\n${'x'.repeat(70)},5\n`;
     const sent = tag([longTextReply(list)]);
+    listedTag();
     const logs = new StoredLogsState(new Visit());
     await logs.load();
     expect(sent).toEqual(['cd 0b 00']);
     expect(names(logs)).toEqual(['1700000000000', 'x'.repeat(70)]);
     expect(logs.totalText).toBe('2.12 KB');
+    expect(listedSize('/dev/pts/9', '1700000000000')).toBe(2048n);
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
@@ -73,21 +80,26 @@ describe('stored logs load', () => {
 
   it('keeps the earlier rows when a reload fails', async () => {
     tag([longTextReply('1700000000000,2048\n'), refused]);
+    listedTag();
     const logs = new StoredLogsState(new Visit());
     await logs.load();
     await logs.load();
     expect(toasts.error).toHaveBeenCalledWith('Data could not be retrieved');
     expect(names(logs)).toEqual(['1700000000000']);
+    // The log viewer still finds the sizes of the rows on screen.
+    expect(listedSize('/dev/pts/9', '1700000000000')).toBe(2048n);
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
   });
 
   it('reads a reply without data as an empty store', async () => {
     tag([longTextReply('a,1\n'), acknowledged]);
+    listedTag();
     const logs = new StoredLogsState(new Visit());
     await logs.load();
     await logs.load();
     expect(logs.entries).toEqual([]);
+    expect(listedSize('/dev/pts/9', 'a')).toBeNull();
     expect(toasts.error).not.toHaveBeenCalled();
   });
 
