@@ -25,6 +25,8 @@ const flashLines = [
   'Download\t[=====              ]  25%\rDownload\t[===================] 100%\n',
   'DFU flashing completed successfully.',
 ];
+// The console shows the progress row's last drawing only.
+const flashLinesShown = [flashLines[0], 'Download\t[===================] 100%\n', flashLines[2]];
 
 interface Script {
   valid?: boolean;
@@ -61,7 +63,7 @@ function host(script: Script = {}): HostCall[] {
 function shownPage(selected: string | null = file): FirmwareUpdatePage {
   const page = new FirmwareUpdatePage();
   page.listenToHost();
-  page.selectedFile = selected;
+  page.selectedFile.set(selected);
   return page;
 }
 
@@ -120,7 +122,7 @@ describe('selecting a file', () => {
     const page = new FirmwareUpdatePage();
     await page.selectFile();
     expect(asked).toEqual([{ filters: [{ name: 'Firmware Files', extensions: ['bin'] }] }]);
-    expect(page.selectedFile).toBe(file);
+    expect(get(page.selectedFile)).toBe(file);
     expect(added(page)).toEqual([`info Selected firmware file: ${file}`]);
   });
 
@@ -144,7 +146,7 @@ describe('selecting a file', () => {
     scriptHost(async () => null, { openFileDialog: () => Promise.reject('file dialog filters must be a list') });
     const page = new FirmwareUpdatePage();
     await page.selectFile();
-    expect(page.selectedFile).toBeNull();
+    expect(get(page.selectedFile)).toBeNull();
     expect(added(page)).toEqual(['error Could not select file: file dialog filters must be a list']);
   });
 });
@@ -160,7 +162,7 @@ describe('the confirmed flow', () => {
     {
       name: 'success',
       script: {},
-      lines: [...inDfu, ...info(flashLines), `warning ${confirmedSuccessLine}`],
+      lines: [...inDfu, ...info(flashLinesShown), `warning ${confirmedSuccessLine}`],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
     },
@@ -240,18 +242,24 @@ describe('the forced flow', () => {
     const page = shownPage();
     interrupts.hold('getBattery');
     await page.flashForced();
-    expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLines), `warning ${forcedSuccessLine}`]);
+    expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLinesShown), `warning ${forcedSuccessLine}`]);
     expect(calls.map((call) => call.command)).toEqual(['validate_firmware', 'flash_firmware']);
     expect(interrupts.interrupts.getBattery).toBe(false);
     expect(toastSpy.loading).not.toHaveBeenCalled();
   });
+});
 
-  it('without a file shows the host refusal once and invokes nothing else', async () => {
+describe('without a file', () => {
+  it.each([
+    ['confirmed', (page: FirmwareUpdatePage) => page.flashConfirmed()],
+    ['forced', (page: FirmwareUpdatePage) => page.flashForced()],
+  ])('the %s flow says so and starts nothing', async (_flow, start) => {
     const calls = host();
     const page = shownPage(null);
-    await page.flashForced();
-    expect(added(page)).toEqual(['error Failed to flash firmware: Invalid type for argument file: expected a text']);
-    expect(calls).toEqual([{ command: 'validate_firmware', args: { file: null } }]);
+    await start(page);
+    expect(added(page)).toEqual(['error No firmware file selected']);
+    expect(calls).toEqual([]);
+    expect(get(runningFlash)).toBeNull();
   });
 });
 
