@@ -127,8 +127,8 @@ describe('FirmwareUpdateScreen', () => {
     await expect.element(flash).toBeDisabled();
     await expect.element(force).toBeDisabled();
     // A click that reaches the buttons anyway opens nothing and starts nothing.
-    flash.element().click();
-    force.element().click();
+    (flash.element() as HTMLButtonElement).click();
+    (force.element() as HTMLButtonElement).click();
     expect(page.getByRole('dialog').query()).toBeNull();
 
     await userEvent.click(select);
