@@ -9,6 +9,7 @@ import { makeDfuResourceDir } from '../lib/fakeDfu.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
+import { recordShownTexts, waitForShownText } from '../lib/screen.mjs';
 
 const banner = ['='.repeat(46), 'Select a firmware file to flash your device', '='.repeat(46)];
 const confirmedSuccess = 'Firmware flashed successfully, you may now restart the device.';
@@ -25,6 +26,7 @@ const consoleLines = (page) =>
     })),
   );
 const consoleTexts = async (page) => (await consoleLines(page)).map((line) => line.message);
+const toastTexts = (page) => page.$$eval('[data-sonner-toast]', (toasts) => toasts.map((toast) => toast.innerText.trim()));
 
 async function clickButton(page, label) {
   const [button] = await page.$$(`xpath/.//button[normalize-space(.)="${label}"]`);
@@ -158,11 +160,24 @@ describe('the firmware update screen', () => {
     await truncate(transcript).catch(() => {});
     const before = (await consoleTexts(page)).length;
 
+    // Escape closes the dialog as Cancel does, and the keyboard is back on "Flash Firmware".
+    await clickButton(page, 'Flash Firmware');
+    await page.waitForFunction(() => document.activeElement?.closest('[role="dialog"]'));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent.trim()), 'Flash Firmware');
+    assert.equal((await consoleTexts(page)).length, before);
+
+    await recordShownTexts(page);
     await clickButton(page, 'Flash Firmware');
     await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.textContent.includes('Confirm Flash'));
     assert.ok((await page.$eval('[role="dialog"]', (dialog) => dialog.textContent)).includes(`File: ${firmware}`));
     await clickButton(page, 'Yes, Flash Device');
     const lines = await waitForLine(page, confirmedSuccess, { after: before, timeout: 60000 });
+    // The toast that came with the flash ends with it, saying how it went.
+    await waitForShownText(page, 'Flashing firmware...');
+    await waitFor(async () => (await toastTexts(page)).includes('Firmware flashed successfully'), { what: 'the success toast' });
+    assert.ok(!(await toastTexts(page)).includes('Flashing firmware...'), 'the flashing toast outlived the flash');
 
     // The page's own lines, in order, with the host's reports where they belong.
     const at = (text) => lines.indexOf(text);

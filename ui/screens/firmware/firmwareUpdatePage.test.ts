@@ -4,11 +4,11 @@ import { useBackend } from '../../host/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
 import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../testing/scriptedHost';
-import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, forcedSuccessLine } from './firmwareUpdatePage';
+import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, flashedToast, forcedSuccessLine } from './firmwareUpdatePage';
 import { runningFlash } from './flashLock';
 
-const toastSpy = vi.hoisted(() => ({ loading: vi.fn() }));
-vi.mock('../../components/toasts', () => ({ loading: toastSpy.loading, success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }));
+const toastSpy = vi.hoisted(() => ({ pending: vi.fn(() => 'flash-toast'), settle: vi.fn() }));
+vi.mock('../../components/toasts', () => ({ ...toastSpy, loading: vi.fn(), success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }));
 
 const file = '/home/user/fw/velmora 3.bin';
 const stateFrame = 'cd 07 01 02';
@@ -78,7 +78,8 @@ beforeEach(() => {
   _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'COM5' });
   interrupts.release('getBattery');
   interrupts.hold('gettingBattery');
-  toastSpy.loading.mockClear();
+  toastSpy.pending.mockClear();
+  toastSpy.settle.mockClear();
 });
 
 afterEach(() => {
@@ -165,6 +166,7 @@ describe('the confirmed flow', () => {
       lines: [...inDfu, ...info(flashLinesShown), `warning ${confirmedSuccessLine}`],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+      outcome: ['success', flashedToast],
     },
     {
       name: 'validation failure',
@@ -172,6 +174,7 @@ describe('the confirmed flow', () => {
       lines: [...begin, ...info(invalidLines), 'error Failed to flash firmware: Invalid firmware file'],
       frames: [],
       commands: ['validate_firmware'],
+      outcome: null,
     },
     {
       name: '/state failure',
@@ -179,6 +182,7 @@ describe('the confirmed flow', () => {
       lines: [...validated, 'error Failed to set state'],
       frames: [stateFrame],
       commands: ['validate_firmware', 'write_data'],
+      outcome: ['error', 'Failed to set state'],
     },
     {
       name: '/enter-dfu silence',
@@ -186,6 +190,7 @@ describe('the confirmed flow', () => {
       lines: [...askedForDfu, 'error Failed to set DFU mode'],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data'],
+      outcome: ['error', 'Failed to set DFU mode'],
     },
     {
       name: 'flash failure',
@@ -197,8 +202,9 @@ describe('the confirmed flow', () => {
       ],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+      outcome: ['error', 'Failed to flash firmware: dfu-util failed with status: exit code: 74'],
     },
-  ])('$name: console lines in order, frames sent, battery poll resumed', async ({ script, lines, frames, commands }) => {
+  ])('$name: console lines in order, frames sent, toast ends with the outcome, battery poll resumed', async ({ script, lines, frames, commands, outcome }) => {
     const calls = host(script);
     const page = shownPage();
     const batteryHeldAtCall: boolean[] = [];
@@ -214,7 +220,9 @@ describe('the confirmed flow', () => {
     for (const call of calls.filter((c) => c.command !== 'write_data')) expect(call.args).toEqual({ file });
     expect(batteryHeldAtCall.every(Boolean)).toBe(true);
     expect(interrupts.interrupts.getBattery).toBe(true);
-    expect(toastSpy.loading.mock.calls).toEqual(frames.length ? [['Flashing firmware...']] : []);
+    // The toast comes with the device part of the flow and ends as it ends, with its outcome.
+    expect(toastSpy.pending.mock.calls).toEqual(outcome ? [['Flashing firmware...']] : []);
+    expect(toastSpy.settle.mock.calls).toEqual(outcome ? [['flash-toast', ...outcome]] : []);
     expect(get(runningFlash)).toBeNull();
   });
 
@@ -245,7 +253,7 @@ describe('the forced flow', () => {
     expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLinesShown), `warning ${forcedSuccessLine}`]);
     expect(calls.map((call) => call.command)).toEqual(['validate_firmware', 'flash_firmware']);
     expect(interrupts.interrupts.getBattery).toBe(false);
-    expect(toastSpy.loading).not.toHaveBeenCalled();
+    expect(toastSpy.pending).not.toHaveBeenCalled();
   });
 });
 

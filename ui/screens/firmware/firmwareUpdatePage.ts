@@ -32,6 +32,7 @@ export const forcedSuccessLine =
 export const firmwareFileFilters = [{ name: 'Firmware Files', extensions: ['bin'] }];
 
 export const noFileLine = 'No firmware file selected';
+export const flashedToast = 'Firmware flashed successfully';
 
 // A wait for a battery read already on the serial port to end.
 const batteryReadWaitMs = 1000;
@@ -130,9 +131,12 @@ export class FirmwareUpdatePage {
     if (!(await this.validate(file))) return;
 
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, async () => {
-      toasts.loading('Flashing firmware...');
+      // The toast lasts as long as the device part of the flow and ends with its outcome.
+      const toast = toasts.pending('Flashing firmware...');
       const failure = await this.deviceSteps(file);
       this.append(failure ? 'error' : 'warning', failure ?? confirmedSuccessLine);
+      if (failure) toasts.settle(toast, 'error', failure);
+      else toasts.settle(toast, 'success', flashedToast);
     });
   }
 
