@@ -15,11 +15,11 @@ const path = (page) => page.evaluate(() => location.pathname);
 // Goes back one history entry as the mouse's back button does, and waits until the page has seen it.
 async function goBack(page) {
   await page.evaluate(() => {
-    window.__historyMoves = 0;
-    addEventListener('popstate', () => window.__historyMoves++);
+    window.__wentBack = false;
+    addEventListener('popstate', () => (window.__wentBack = true), { once: true });
   });
   await page.goBack();
-  await page.waitForFunction(() => window.__historyMoves === 1);
+  await page.waitForFunction(() => window.__wentBack);
 }
 
 // The status card and header as the user sees them.
