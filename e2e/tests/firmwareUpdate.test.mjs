@@ -230,7 +230,16 @@ describe('the firmware update screen', () => {
     await clickButton(page, 'Force Flash');
     await clickButton(page, 'Flash Firmware');
 
+    // While the flash runs the rest of the workspace sends the tag nothing: not the configuration
+    // screen's reads, not a mode change, not the battery poll.
+    await truncate(transcript);
     await openConfigPage(page);
+    await waitFor(async () => /Config could not be read|Save Config/.test(await page.evaluate(() => document.body.innerText)), {
+      what: 'the configuration load to end',
+    });
+    await clickButton(page, 'Flight');
+    await page.waitForFunction(() => !document.querySelector('.mode-toggle [aria-busy="true"]'));
+    assert.deepEqual(await transcriptLines(transcript), []);
     await openUpdatePage(page);
     await waitFor(async () => (await page.$eval('[role="status"][aria-label="Firmware update"]', (s) => s.textContent)).includes('Firmware update in progress'), {
       what: 'the running flash shown on the page entered again',

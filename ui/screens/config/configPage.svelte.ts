@@ -6,6 +6,7 @@ import type { CallResult } from '../../protocol/callResult';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
+import { deviceCall } from '../../workspace/deviceCall';
 import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import { sensorHealth, unknownSensorHealth, type SensorHealth } from './sensorStatus';
@@ -27,6 +28,8 @@ function fieldsOf(result: CallResult, names: readonly string[], integers: readon
 
 export class ConfigScreenState {
   loading = $state(false);
+  // One load per visit: set as the load starts, before its wait for a battery read.
+  private loadStarted = false;
   saving = $state(false);
   sensors = $state.raw<SensorHealth>(unknownSensorHealth);
   deviceTime = $state(0);
@@ -34,7 +37,8 @@ export class ConfigScreenState {
   name = $state('Device Name');
 
   async load(): Promise<void> {
-    if (this.loading) return;
+    if (this.loadStarted) return;
+    this.loadStarted = true;
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.loadSteps());
   }
 
@@ -42,7 +46,7 @@ export class ConfigScreenState {
     interrupts.hold('gettingConfig');
     this.loading = true;
 
-    const config = await deviceApi.call('/config', 'get', { page: 0 });
+    const config = await deviceCall('/config', 'get', { page: 0 });
     if (!config.success) {
       // The prompt stays up until the user leaves the page; the battery poll resumes.
       toasts.error('Config could not be read');
@@ -64,7 +68,7 @@ export class ConfigScreenState {
       _selectedDevice.set(device);
     }
 
-    const state = await deviceApi.call('/state', 'get');
+    const state = await deviceCall('/state', 'get');
     const stateFields = fieldsOf(state, ['state'], ['state']);
     if (stateFields) _deviceState.set(stateFields.state);
     else console.warn('could not read the device state after the configuration');

@@ -83,6 +83,18 @@ describe('configuration load', () => {
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
   });
 
+  it('reads once per visit, also when started again while the first start waits for a battery read', async () => {
+    vi.useFakeTimers();
+    const sent = tag({ configGet: configReply(), stateGet: stateReply(2) });
+    interrupts.release('gettingBattery');
+    const config = new ConfigScreenState();
+    const loads = [config.load(), config.load()];
+    await vi.advanceTimersByTimeAsync(2000);
+    await Promise.all(loads);
+    await config.load();
+    expect(sent).toEqual([frames.configGet, frames.stateGet]);
+  });
+
   it('keeps the prompt up after a failed read, and lets the battery poll run again', async () => {
     const sent = tag({ configGet: refused });
     const config = new ConfigScreenState();

@@ -6,6 +6,7 @@ import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backen
 import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { deviceCall } from '../../workspace/deviceCall';
+import type { TagReservation } from '../../workspace/tagReservation';
 import { parseDfuProgress, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
 import { terminalText } from './terminalText';
@@ -96,7 +97,7 @@ export class FirmwareUpdatePage {
 
   // "Yes, Flash Device": write mode and DFU mode over the serial protocol, then the host flashes.
   flashConfirmed(): Promise<void> {
-    return this.exclusively('confirmed', (file) => this.confirmedSteps(file));
+    return this.exclusively('confirmed', (file, tag) => this.confirmedSteps(file, tag));
   }
 
   // "Force Flash": for a device already in DFU mode; no gate, no device calls.
@@ -108,24 +109,24 @@ export class FirmwareUpdatePage {
     });
   }
 
-  // Runs a flow with the chosen file, unless there is none or another flow is flashing.
-  private async exclusively(flow: FlashFlow, steps: (file: string) => Promise<void>): Promise<void> {
+  // Runs a flow with the chosen file and the tag to itself, unless there is no file or another flow is flashing.
+  private async exclusively(flow: FlashFlow, steps: (file: string, tag: TagReservation) => Promise<void>): Promise<void> {
     const file = get(this.selectedFile);
     if (file === null) {
       this.append('error', noFileLine);
       return;
     }
-    const release = claimFlash(flow);
-    if (!release) return;
+    const claim = claimFlash(flow);
+    if (!claim) return;
     try {
       this.progress.set(null);
-      await steps(file);
+      await steps(file, claim.tag);
     } finally {
-      release();
+      claim.release();
     }
   }
 
-  private async confirmedSteps(file: string): Promise<void> {
+  private async confirmedSteps(file: string, tag: TagReservation): Promise<void> {
     this.append('info', 'Begin firmware update');
     this.append('info', 'Checking device state...');
     if (!(await this.validate(file))) return;
@@ -133,7 +134,7 @@ export class FirmwareUpdatePage {
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, async () => {
       // The toast lasts as long as the device part of the flow and ends with its outcome.
       const toast = toasts.pending('Flashing firmware...');
-      const failure = await this.deviceSteps(file);
+      const failure = await this.deviceSteps(file, tag);
       this.append(failure ? 'error' : 'warning', failure ?? confirmedSuccessLine);
       if (failure) toasts.settle(toast, 'error', failure);
       else toasts.settle(toast, 'success', flashedToast);
@@ -141,12 +142,12 @@ export class FirmwareUpdatePage {
   }
 
   // Write mode, DFU mode, the flash: answers the failure line, or null when the device is flashed.
-  private async deviceSteps(file: string): Promise<string | null> {
+  private async deviceSteps(file: string, tag: TagReservation): Promise<string | null> {
     this.append('info', 'Setting device to enable modification');
-    if (!(await deviceCall('/state', 'post', { state: 2 })).success) return 'Failed to set state';
+    if (!(await deviceCall('/state', 'post', { state: 2 }, '', tag)).success) return 'Failed to set state';
     this.append('info', 'Device state set');
     this.append('info', 'Putting device to DFU mode');
-    if (!(await deviceCall('/enter-dfu', 'post')).success) return 'Failed to set DFU mode';
+    if (!(await deviceCall('/enter-dfu', 'post', {}, '', tag)).success) return 'Failed to set DFU mode';
     this.append('info', 'DFU mode set');
     // flash_firmware itself waits for the device to come back as a DFU device.
     return this.flash(file);

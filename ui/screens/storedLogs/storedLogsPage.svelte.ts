@@ -1,9 +1,9 @@
 // What the stored logs screen knows and does: the tag's file list, loaded on
 // entry and on Reload; a failed load keeps the rows of the last good one.
-import { deviceApi } from '../../protocol/deviceApi';
 import * as toasts from '../../components/toasts';
 import { markEach, marks } from '../../host/instrumentation';
 import { withBatteryPaused } from '../../workspace/batteryGate';
+import { deviceCall } from '../../workspace/deviceCall';
 import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeList';
 import { sizeText } from '../../format/sizeText';
 
@@ -19,7 +19,7 @@ export class StoredLogsState {
     if (this.loading) return;
     this.loading = true;
     try {
-      const result = await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => deviceApi.call('/store-meta', 'get'));
+      const result = await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => deviceCall('/store-meta', 'get'));
       markEach(marks.storeListReceived);
       if (!result.success) {
         toasts.error('Data could not be retrieved');
