@@ -9,6 +9,7 @@ import { makeDfuResourceDir } from '../lib/fakeDfu.mjs';
 import { transcriptLines } from '../lib/transcript.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
+import { recordShownTexts, waitForShownText } from '../lib/screen.mjs';
 
 const banner = ['='.repeat(46), 'Select a firmware file to flash your device', '='.repeat(46)];
 const confirmedSuccess = 'Firmware flashed successfully, you may now restart the device.';
@@ -25,6 +26,7 @@ const consoleLines = (page) =>
     })),
   );
 const consoleTexts = async (page) => (await consoleLines(page)).map((line) => line.message);
+const toastTexts = (page) => page.$$eval('[data-sonner-toast]', (toasts) => toasts.map((toast) => toast.innerText.trim()));
 
 async function clickButton(page, label) {
   const [button] = await page.$$(`xpath/.//button[normalize-space(.)="${label}"]`);
@@ -34,6 +36,8 @@ async function clickButton(page, label) {
 
 const buttonsDisabled = (page) =>
   page.evaluate(() => [...document.querySelectorAll('.firmware-update__actions button')].map((button) => button.disabled));
+const noFileHint = 'Choose a firmware file first';
+const hintShown = (page) => page.evaluate((hint) => document.querySelector('.firmware-update__actions').innerText.includes(hint), noFileHint);
 
 async function openUpdatePage(page) {
   const [link] = await page.$$('xpath/.//nav//a[normalize-space(.)="Update"]');
@@ -109,10 +113,12 @@ describe('the firmware update screen', () => {
     if (files) await rm(files, { recursive: true, force: true });
   });
 
-  it('opens with the three banner lines in the warning colour', async () => {
+  it('opens with the three banner lines in the warning colour, and both flashes waiting for a file', async () => {
     assert.deepEqual(await consoleTexts(page), banner);
     const colours = await page.$$eval('.terminal > div', (lines) => lines.map((line) => getComputedStyle(line).color));
     assert.deepEqual(colours, [warningColour, warningColour, warningColour]);
+    assert.deepEqual(await buttonsDisabled(page), [false, true, true]);
+    assert.equal(await hintShown(page), true);
   });
 
   it('stops a file without a DFU suffix after validation, with nothing sent to the tag', async () => {
@@ -137,18 +143,14 @@ describe('the firmware update screen', () => {
     assert.deepEqual(await downloads(), []);
   });
 
-  it('forgets the selection when the dialog is cancelled; Force Flash without one shows the host refusal', async () => {
+  it('forgets the selection when the dialog is cancelled, and both flashes wait for a file again', async () => {
+    assert.deepEqual(await buttonsDisabled(page), [false, false, false]);
+    assert.equal(await hintShown(page), false);
     await chooseInDialog(null);
     await selectFile(page, 'Could not select file');
-    const before = (await consoleTexts(page)).length;
-    await clickButton(page, 'Flash Firmware');
-    await clickButton(page, 'Yes, Flash Device');
-    assert.deepEqual(await waitForLine(page, 'No firmware file selected', { after: before }), ['No firmware file selected']);
-
-    // Force Flash has no such check: the host refuses the missing file, and nothing else runs.
-    const refusal = 'Failed to flash firmware: invalid argument file of command validate_firmware: expected a text, found null';
-    await clickButton(page, 'Force Flash');
-    assert.deepEqual(await waitForLine(page, refusal, { after: before + 1 }), [refusal]);
+    assert.deepEqual(await buttonsDisabled(page), [false, true, true]);
+    assert.equal(await hintShown(page), true);
+    assert.equal(await page.$('[role="dialog"]'), null);
     assert.deepEqual(await downloads(), []);
   });
 
@@ -158,10 +160,24 @@ describe('the firmware update screen', () => {
     await truncate(transcript).catch(() => {});
     const before = (await consoleTexts(page)).length;
 
+    // Escape closes the dialog as Cancel does, and the keyboard is back on "Flash Firmware".
+    await clickButton(page, 'Flash Firmware');
+    await page.waitForFunction(() => document.activeElement?.closest('[role="dialog"]'));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent.trim()), 'Flash Firmware');
+    assert.equal((await consoleTexts(page)).length, before);
+
+    await recordShownTexts(page);
     await clickButton(page, 'Flash Firmware');
     await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.textContent.includes('Confirm Flash'));
+    assert.ok((await page.$eval('[role="dialog"]', (dialog) => dialog.textContent)).includes(`File: ${firmware}`));
     await clickButton(page, 'Yes, Flash Device');
     const lines = await waitForLine(page, confirmedSuccess, { after: before, timeout: 60000 });
+    // The toast that came with the flash ends with it, saying how it went.
+    await waitForShownText(page, 'Flashing firmware...');
+    await waitFor(async () => (await toastTexts(page)).includes('Firmware flashed successfully'), { what: 'the success toast' });
+    assert.ok(!(await toastTexts(page)).includes('Flashing firmware...'), 'the flashing toast outlived the flash');
 
     // The page's own lines, in order, with the host's reports where they belong.
     const at = (text) => lines.indexOf(text);
@@ -179,6 +195,9 @@ describe('the firmware update screen', () => {
     ]);
     assert.ok(at('stderr: dfu-util: Warning: Invalid DFU suffix signature\n') > at('DFU mode set'));
     assert.ok(at('File downloaded successfully\n') > at('DFU mode set'));
+    // The tool's progress row, redrawn with carriage returns, shows as a terminal shows it: its last drawing.
+    assert.ok(at('Download\t[===================] 100%\n') > at('DFU mode set'), lines.join('|'));
+    assert.ok(!lines.some((line) => line.includes('\r')), 'no line keeps a carriage return');
     assert.deepEqual(lines.slice(-2), ['DFU flashing completed successfully.', confirmedSuccess]);
     const success = (await consoleLines(page)).at(-1);
     assert.equal(success.level, 'warning');
@@ -211,7 +230,16 @@ describe('the firmware update screen', () => {
     await clickButton(page, 'Force Flash');
     await clickButton(page, 'Flash Firmware');
 
+    // While the flash runs the rest of the workspace sends the tag nothing: not the configuration
+    // screen's reads, not a mode change, not the battery poll.
+    await truncate(transcript);
     await openConfigPage(page);
+    await waitFor(async () => /Config could not be read|Save Config/.test(await page.evaluate(() => document.body.innerText)), {
+      what: 'the configuration load to end',
+    });
+    await clickButton(page, 'Flight');
+    await page.waitForFunction(() => !document.querySelector('.mode-toggle [aria-busy="true"]'));
+    assert.deepEqual(await transcriptLines(transcript), []);
     await openUpdatePage(page);
     await waitFor(async () => (await page.$eval('[role="status"][aria-label="Firmware update"]', (s) => s.textContent)).includes('Firmware update in progress'), {
       what: 'the running flash shown on the page entered again',
@@ -222,7 +250,8 @@ describe('the firmware update screen', () => {
     await writeFile(join(tools.dir, 'release'), '');
     // The page entered again started a console of its own, so this line is the running flow's.
     await waitForLine(page, 'DFU flashing completed successfully.');
-    await waitFor(async () => (await buttonsDisabled(page)).every((disabled) => !disabled), { what: 'the buttons to come back' });
+    // No file was chosen on this visit: the selection comes back, the flashes wait for a file.
+    await waitFor(async () => JSON.stringify(await buttonsDisabled(page)) === '[false,true,true]', { what: 'the selection to come back' });
     assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
     // No second flow reached the host (it would refuse the flash), and the flow's own
     // closing line went to the page that was left.

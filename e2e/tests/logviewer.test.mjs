@@ -1,6 +1,6 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
@@ -94,12 +94,13 @@ describe('the log viewer against a simulated tag', () => {
     assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
   });
 
-  it('saves the record as CSV, byte for byte, under the log name plus .csv', async () => {
+  it('saves the record as CSV, byte for byte, under the log name, which already ends in .csv', async () => {
     await openLog(page, 'flight.csv');
     await clickButton(page, 'Download as CSV');
-    const saved = join(downloadDir, 'flight.csv.csv');
+    const saved = join(downloadDir, 'flight.csv');
     const expected = `${header}\n${flight}\n`;
     await waitFor(async () => (await readFile(saved, 'utf8').catch(() => '')) === expected, { what: 'the saved CSV file' });
+    assert.deepEqual(await readdir(downloadDir), ['flight.csv']);
   });
 
   it('shows six empty charts and disables export and delete for a record without a valid line', async () => {

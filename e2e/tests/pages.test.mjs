@@ -56,8 +56,9 @@ describe('embedded pages in the main window', () => {
     await page.evaluate(() => {
       location.href = 'https://example.org/';
     });
-    await new Promise((done) => setTimeout(done, 500));
-    assert.ok(page.url().startsWith(`${origin}/`));
+    // Once the host has decided, the page is still the one it was.
+    await waitFor(() => session.app.output.includes('refused navigation to https://example.org/'), { what: 'the refusal' });
     assert.equal(page.url(), before);
+    assert.equal(await page.evaluate(() => location.href), before);
   });
 });

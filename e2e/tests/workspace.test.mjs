@@ -13,6 +13,16 @@ import { realPointer } from '../lib/logViewer.mjs';
 const modeFrames = async (file) => (await transcriptLines(file)).filter((line) => line.startsWith('cd 07 '));
 const path = (page) => page.evaluate(() => location.pathname);
 
+// Goes back one history entry as the mouse's back button does, and waits until the page has seen it.
+async function goBack(page) {
+  await page.evaluate(() => {
+    window.__wentBack = false;
+    addEventListener('popstate', () => (window.__wentBack = true), { once: true });
+  });
+  await page.goBack();
+  await page.waitForFunction(() => window.__wentBack);
+}
+
 // The status card and header as the user sees them.
 function readFrame(page) {
   return page.evaluate(() => {
@@ -185,12 +195,34 @@ describe('workspace frame', () => {
     await frameShows(page, { volts: ' 4.2V ', freshness: 'fresh' }, 'a fresh reading again');
   });
 
+  it('in Flight, going back to Data keeps the configuration', async () => {
+    await clickText(page, 'Edit');
+    await waitForText(page, 'Device set to write mode');
+    await clickText(page, 'Data');
+    await waitFor(async () => (await path(page)) === '/manage/data', { what: 'the stored logs' });
+    await clickText(page, 'Configuration');
+    await waitFor(async () => (await path(page)) === '/manage/config', { what: 'the configuration' });
+    await clickText(page, 'Flight');
+    await frameShows(page, { pressed: ['Flight'], disabledLinks: ['Data', 'Update'] }, 'lock mode');
+
+    await goBack(page);
+    assert.equal(await path(page), '/manage/config');
+    await frameShows(page, { activeLinks: ['Configuration'] }, 'the Configuration link active');
+  });
+
   it('Disconnect locks the tag that was selected and returns to the device list', async () => {
     await clickText(page, 'Edit');
     await waitForText(page, 'Device set to write mode');
     await clickText(page, 'Disconnect');
     await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
     await waitFor(async () => (await modeFrames(transcript)).at(-1) === 'cd 07 01 03', { what: 'the lock frame at the tag' });
+    await waitForText(page, 'Select A Device');
+  });
+
+  it('going back after Disconnect stays on the device list', async () => {
+    await goBack(page);
+    assert.equal(await path(page), '/');
+    assert.equal(await page.evaluate(() => document.querySelector('.workspace-frame')), null);
     await waitForText(page, 'Select A Device');
   });
 });

@@ -66,4 +66,31 @@ describe('RootFrame', () => {
     toasts.dismiss(id);
     await expect.element(page.getByText('Connecting to 0123456789...')).not.toBeInTheDocument();
   });
+
+  it('keeps a pending toast until its work ends, then shows the outcome in its place for the usual time', async () => {
+    scriptHost(async () => null);
+    startAt('/velmora');
+    render(App, {});
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    try {
+      const id = toasts.pending('Flashing firmware...');
+      await expect.element(page.getByText('Flashing firmware...')).toBeVisible();
+      await vi.advanceTimersByTimeAsync(60_000);
+      await expect.element(page.getByText('Flashing firmware...')).toBeVisible();
+
+      toasts.settle(id, 'success', 'Firmware flashed successfully');
+      const outcome = page.getByText('Firmware flashed successfully');
+      await expect.element(outcome).toBeVisible();
+      expect(outcome.element().closest('[data-sonner-toast]')!.getAttribute('data-type')).toBe('success');
+      // Replaced, not joined by a second toast.
+      const flashToasts = [...document.querySelectorAll('[data-sonner-toast]')].filter((toast) => /firmware/i.test(toast.textContent ?? ''));
+      expect(flashToasts).toHaveLength(1);
+      expect(page.getByText('Flashing firmware...').query()).toBeNull();
+
+      await vi.advanceTimersByTimeAsync(5_000);
+      await expect.element(outcome).not.toBeInTheDocument();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

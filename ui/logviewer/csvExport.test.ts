@@ -21,7 +21,11 @@ describe('csvContent', () => {
 describe('csvFileName', () => {
   it.each([
     ['1717243200000', '1717243200000.csv'],
-    ['1717243200000.csv', '1717243200000.csv.csv'],
+    ['1717243361974.csv', '1717243361974.csv'],
+    ['FLIGHT.CSV', 'FLIGHT.CSV'],
+    ['flight.Csv', 'flight.Csv'],
+    ['flight.csv.txt', 'flight.csv.txt.csv'],
+    ['flightcsv', 'flightcsv.csv'],
   ])('names %s as %s', (name, file) => {
     expect(csvFileName(name)).toBe(file);
   });

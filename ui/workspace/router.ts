@@ -1,8 +1,11 @@
 // A small history router: one store holding the current route, navigation that
 // pushes history entries, back/forward through popstate, and in-app link clicks
-// handled without a page load.
-import { writable, type Readable } from 'svelte/store';
+// handled without a page load. Every route change passes the workspace rules
+// (routeAccess.ts): a refused page is never shown, whichever way it was reached.
+import { get, writable, type Readable } from 'svelte/store';
+import { refusedRouteTarget } from './routeAccess';
 import { matchRoute, type Route } from './routes';
+import { _deviceState, _selectedDevice } from './stores';
 
 function locationPath(): string {
   return typeof location === 'undefined' ? '/' : location.pathname;
@@ -12,8 +15,20 @@ const route = writable<Route>(matchRoute(locationPath()));
 
 export const currentRoute: Readable<Route> = { subscribe: route.subscribe };
 
-function show(path: string): void {
-  route.set(matchRoute(path));
+// The route a move to `path` ends on: its own, or the one the rules send it to instead.
+function admitted(path: string): Route {
+  const wanted = matchRoute(path);
+  const instead = refusedRouteTarget(wanted, { deviceSelected: get(_selectedDevice) !== null, state: get(_deviceState) });
+  return instead === null ? wanted : matchRoute(instead);
+}
+
+// Shows the location as it stands (after back or forward, at the start, after a mode
+// change); a refused one is replaced where it stands, so it stays out of the history.
+function followLocation(): void {
+  const path = locationPath();
+  const shown = admitted(path);
+  if (shown.path !== path) history.replaceState(null, '', shown.path);
+  route.set(shown);
 }
 
 function sameOriginUrl(target: string): URL {
@@ -22,15 +37,16 @@ function sameOriginUrl(target: string): URL {
   return url;
 }
 
-// Moves to `path` (a path inside the app, possibly with query or hash) and adds
-// a history entry unless the location already is that path.
+// Moves to `path` (a path inside the app, possibly with query or hash), or to where
+// the rules send it instead, and adds a history entry unless the location already is that.
 export function navigate(path: string): void {
   const url = sameOriginUrl(path);
-  const target = url.pathname + url.search + url.hash;
+  const shown = admitted(url.pathname);
+  const target = shown.path === url.pathname ? url.pathname + url.search + url.hash : shown.path;
   if (target !== location.pathname + location.search + location.hash) {
     history.pushState(null, '', target);
   }
-  show(url.pathname);
+  route.set(shown);
 }
 
 function linkTarget(event: MouseEvent): URL | null {
@@ -51,17 +67,21 @@ function onClick(event: MouseEvent): void {
   navigate(url.pathname + url.search + url.hash);
 }
 
-function onPopState(): void {
-  show(locationPath());
-}
-
-// Starts following the location; the returned function stops it.
+// Starts following the location, and the tag's mode (lock mode closes pages that
+// may be open); the returned function stops both.
 export function startRouter(): () => void {
-  show(locationPath());
-  window.addEventListener('popstate', onPopState);
+  followLocation();
+  window.addEventListener('popstate', followLocation);
   document.addEventListener('click', onClick);
+  // Its first call is the start's own check, already done above.
+  let started = false;
+  const stopWatchingMode = _deviceState.subscribe(() => {
+    if (started) followLocation();
+  });
+  started = true;
   return () => {
-    window.removeEventListener('popstate', onPopState);
+    stopWatchingMode();
+    window.removeEventListener('popstate', followLocation);
     document.removeEventListener('click', onClick);
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { batteryText, deviceLabel, isFresh, mustLeaveForLock, navLinks, unpluggedText, voltageText } from './status';
+import { batteryText, deviceLabel, isFresh, navLinks, unpluggedText, voltageText } from './status';
 
 describe('battery line', () => {
   it.each([
@@ -31,18 +31,6 @@ describe('battery line', () => {
 });
 
 describe('lock mode', () => {
-  it.each([
-    ['3', '/manage/data', true],
-    [3, '/manage/data/1700000000000.csv', true],
-    ['3', '/manage/update', true],
-    ['3', '/manage/config', false],
-    ['3', '/manage/update/x', false],
-    ['2', '/manage/data', false],
-    [0, '/manage/update', false],
-  ])('state %j on %s leaves for the configuration: %s', (state, path, leave) => {
-    expect(mustLeaveForLock(state, path)).toBe(leave);
-  });
-
   it('disables Data and Update, never Configuration; a link is active only on its exact path', () => {
     expect(navLinks('/manage/data/x.csv', '3').map(({ label, active, disabled, hint }) => [label, active, disabled, hint])).toEqual([
       ['Configuration', false, false, ''],

@@ -1,4 +1,5 @@
 // What the workspace frame shows and decides, as plain functions.
+import { isLocked } from '../../workspace/routeAccess';
 
 export const BATTERY_POLL_MS = 5000;
 export const FRESHNESS_LIMIT_MS = 6500;
@@ -24,12 +25,6 @@ export function isFresh(now: number, lastReading: number): boolean {
   return lastReading > 0 && Math.abs(now - lastReading) < FRESHNESS_LIMIT_MS;
 }
 
-export const isLocked = (state: number | string): boolean => Number(state) === 3;
-
-// In lock mode the stored logs, the log viewer and the update screen are closed.
-export function mustLeaveForLock(state: number | string, path: string): boolean {
-  return isLocked(state) && (path.includes('/manage/data') || path === '/manage/update');
-}
 
 export interface NavLink {
   label: string;

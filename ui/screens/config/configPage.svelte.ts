@@ -6,6 +6,7 @@ import type { CallResult } from '../../protocol/callResult';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
+import { deviceCall } from '../../workspace/deviceCall';
 import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import type { Visit } from '../../workspace/visit';
@@ -35,6 +36,8 @@ function nameSelectedTag(name: string): void {
 
 export class ConfigScreenState {
   loading = $state(false);
+  // One load per visit: set as the load starts, before its wait for a battery read.
+  private loadStarted = false;
   saving = $state(false);
   sensors = $state.raw<SensorHealth>(unknownSensorHealth);
   deviceTime = $state(0);
@@ -46,7 +49,8 @@ export class ConfigScreenState {
   constructor(private readonly visit: Visit) {}
 
   async load(): Promise<void> {
-    if (this.loading) return;
+    if (this.loadStarted) return;
+    this.loadStarted = true;
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, () => this.loadSteps());
   }
 
@@ -55,7 +59,7 @@ export class ConfigScreenState {
     interrupts.hold('gettingConfig');
     this.loading = true;
 
-    const config = await deviceApi.call('/config', 'get', { page: 0 });
+    const config = await deviceCall('/config', 'get', { page: 0 });
     const fields = fieldsOf(config);
     // The name belongs to the tag, not to this screen: the status card shows it after the screen was left.
     if (fields && this.visit.sameTag) nameSelectedTag(fields.name);
@@ -75,7 +79,7 @@ export class ConfigScreenState {
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
 
-    const state = await deviceApi.call('/state', 'get');
+    const state = await deviceCall('/state', 'get');
     if (!this.visit.current) return;
     const stateFields = fieldsOf(state);
     if (stateFields) _deviceState.set(stateFields.state);

@@ -86,6 +86,18 @@ describe('configuration load', () => {
     expect(sent).toEqual([frames.configGet, frames.stateGet]);
   });
 
+  it('reads once per visit, also when started again while the first start waits for a battery read', async () => {
+    vi.useFakeTimers();
+    const sent = tag({ configGet: configReply(), stateGet: stateReply(2) });
+    interrupts.release('gettingBattery');
+    const config = new ConfigScreenState(new Visit());
+    const loads = [config.load(), config.load()];
+    await vi.advanceTimersByTimeAsync(2000);
+    await Promise.all(loads);
+    await config.load();
+    expect(sent).toEqual([frames.configGet, frames.stateGet]);
+  });
+
   it.each([
     ['a refused read', refused],
     ['a reply cut inside the fields', configReply().slice(0, 2 * 22)],

@@ -64,6 +64,7 @@ describe('FirmwareUpdateScreen', () => {
     await expect.element(dialog).toBeVisible();
     expect([...dialog.element().querySelectorAll('h2, p')].map((node) => node.textContent!.replace(/\s+/g, ' ').trim())).toEqual([
       'Confirm Flash',
+      `File: ${file}`,
       'Make sure you select the correct file and that it is compatible with your device.',
       'Flashing the wrong file may permanently brick your device, rendering it unusable.',
       'Hold down the power button for the entire duration of the flashing process, or the power failure may permanently brick your device, rendering it unusable.',
@@ -78,6 +79,8 @@ describe('FirmwareUpdateScreen', () => {
     await expect.element(page.getByRole('status', { name: 'Firmware update' })).toHaveTextContent('Download 50%');
     for (const button of buttons()) await expect.element(button).toBeDisabled();
     expect(page.getByRole('progressbar').element().getAttribute('aria-valuenow')).toBe('50');
+    // The console shows the progress row as a terminal would: its last drawing, on a line of its own.
+    expect(consoleLines().at(-1)!.textContent).toBe('Download\t[==========         ]  50%\n');
 
     finishFlash();
     await expect.element(page.getByText('Firmware flashed successfully, you may now restart the device.')).toBeVisible();
@@ -109,6 +112,35 @@ describe('FirmwareUpdateScreen', () => {
     await expect.element(page.getByRole('status', { name: 'Firmware update' })).toHaveTextContent('Firmware update in progress');
     for (const button of buttons()) await expect.element(button).toBeDisabled();
     finishFlash();
-    for (const button of buttons()) await expect.element(button).toBeEnabled();
+    // This visit has no file chosen yet: only the selection comes back.
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeEnabled();
+    await expect.element(page.getByRole('button', { name: 'Force Flash' })).toBeDisabled();
+  });
+
+  it('keeps both flashes unusable, with a hint, until a file is chosen', async () => {
+    let answer: string | null = file;
+    const calls = scriptHost(async () => null, { openFileDialog: async () => answer });
+    render(FirmwareUpdateScreen, {});
+    const [select, flash, force] = buttons();
+    const hint = page.getByText('Choose a firmware file first');
+    await expect.element(hint).toBeVisible();
+    await expect.element(flash).toBeDisabled();
+    await expect.element(force).toBeDisabled();
+    // A click that reaches the buttons anyway opens nothing and starts nothing.
+    (flash.element() as HTMLButtonElement).click();
+    (force.element() as HTMLButtonElement).click();
+    expect(page.getByRole('dialog').query()).toBeNull();
+
+    await userEvent.click(select);
+    await expect.element(flash).toBeEnabled();
+    await expect.element(force).toBeEnabled();
+    await expect.element(hint).not.toBeInTheDocument();
+
+    answer = null;
+    await userEvent.click(select);
+    await expect.element(page.getByText('Could not select file')).toBeVisible();
+    await expect.element(flash).toBeDisabled();
+    await expect.element(hint).toBeVisible();
+    expect(calls).toEqual([]);
   });
 });

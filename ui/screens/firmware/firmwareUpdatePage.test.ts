@@ -4,11 +4,11 @@ import { useBackend } from '../../host/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
 import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../testing/scriptedHost';
-import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, forcedSuccessLine } from './firmwareUpdatePage';
+import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, flashedToast, forcedSuccessLine } from './firmwareUpdatePage';
 import { runningFlash } from './flashLock';
 
-const toastSpy = vi.hoisted(() => ({ loading: vi.fn() }));
-vi.mock('../../components/toasts', () => ({ loading: toastSpy.loading, success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }));
+const toastSpy = vi.hoisted(() => ({ pending: vi.fn(() => 'flash-toast'), settle: vi.fn() }));
+vi.mock('../../components/toasts', () => ({ ...toastSpy, loading: vi.fn(), success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }));
 
 const file = '/home/user/fw/velmora 3.bin';
 const stateFrame = 'cd 07 01 02';
@@ -25,6 +25,8 @@ const flashLines = [
   'Download\t[=====              ]  25%\rDownload\t[===================] 100%\n',
   'DFU flashing completed successfully.',
 ];
+// The console shows the progress row's last drawing only.
+const flashLinesShown = [flashLines[0], 'Download\t[===================] 100%\n', flashLines[2]];
 
 interface Script {
   valid?: boolean;
@@ -61,7 +63,7 @@ function host(script: Script = {}): HostCall[] {
 function shownPage(selected: string | null = file): FirmwareUpdatePage {
   const page = new FirmwareUpdatePage();
   page.listenToHost();
-  page.selectedFile = selected;
+  page.selectedFile.set(selected);
   return page;
 }
 
@@ -76,7 +78,8 @@ beforeEach(() => {
   _selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'COM5' });
   interrupts.release('getBattery');
   interrupts.hold('gettingBattery');
-  toastSpy.loading.mockClear();
+  toastSpy.pending.mockClear();
+  toastSpy.settle.mockClear();
 });
 
 afterEach(() => {
@@ -120,7 +123,7 @@ describe('selecting a file', () => {
     const page = new FirmwareUpdatePage();
     await page.selectFile();
     expect(asked).toEqual([{ filters: [{ name: 'Firmware Files', extensions: ['bin'] }] }]);
-    expect(page.selectedFile).toBe(file);
+    expect(get(page.selectedFile)).toBe(file);
     expect(added(page)).toEqual([`info Selected firmware file: ${file}`]);
   });
 
@@ -144,7 +147,7 @@ describe('selecting a file', () => {
     scriptHost(async () => null, { openFileDialog: () => Promise.reject('file dialog filters must be a list') });
     const page = new FirmwareUpdatePage();
     await page.selectFile();
-    expect(page.selectedFile).toBeNull();
+    expect(get(page.selectedFile)).toBeNull();
     expect(added(page)).toEqual(['error Could not select file: file dialog filters must be a list']);
   });
 });
@@ -160,9 +163,10 @@ describe('the confirmed flow', () => {
     {
       name: 'success',
       script: {},
-      lines: [...inDfu, ...info(flashLines), `warning ${confirmedSuccessLine}`],
+      lines: [...inDfu, ...info(flashLinesShown), `warning ${confirmedSuccessLine}`],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+      outcome: ['success', flashedToast],
     },
     {
       name: 'validation failure',
@@ -170,6 +174,7 @@ describe('the confirmed flow', () => {
       lines: [...begin, ...info(invalidLines), 'error Failed to flash firmware: Invalid firmware file'],
       frames: [],
       commands: ['validate_firmware'],
+      outcome: null,
     },
     {
       name: '/state failure',
@@ -177,6 +182,7 @@ describe('the confirmed flow', () => {
       lines: [...validated, 'error Failed to set state'],
       frames: [stateFrame],
       commands: ['validate_firmware', 'write_data'],
+      outcome: ['error', 'Failed to set state'],
     },
     {
       name: '/enter-dfu silence',
@@ -184,6 +190,7 @@ describe('the confirmed flow', () => {
       lines: [...askedForDfu, 'error Failed to set DFU mode'],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data'],
+      outcome: ['error', 'Failed to set DFU mode'],
     },
     {
       name: 'flash failure',
@@ -195,8 +202,9 @@ describe('the confirmed flow', () => {
       ],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+      outcome: ['error', 'Failed to flash firmware: dfu-util failed with status: exit code: 74'],
     },
-  ])('$name: console lines in order, frames sent, battery poll resumed', async ({ script, lines, frames, commands }) => {
+  ])('$name: console lines in order, frames sent, toast ends with the outcome, battery poll resumed', async ({ script, lines, frames, commands, outcome }) => {
     const calls = host(script);
     const page = shownPage();
     const batteryHeldAtCall: boolean[] = [];
@@ -212,7 +220,9 @@ describe('the confirmed flow', () => {
     for (const call of calls.filter((c) => c.command !== 'write_data')) expect(call.args).toEqual({ file });
     expect(batteryHeldAtCall.every(Boolean)).toBe(true);
     expect(interrupts.interrupts.getBattery).toBe(true);
-    expect(toastSpy.loading.mock.calls).toEqual(frames.length ? [['Flashing firmware...']] : []);
+    // The toast comes with the device part of the flow and ends as it ends, with its outcome.
+    expect(toastSpy.pending.mock.calls).toEqual(outcome ? [['Flashing firmware...']] : []);
+    expect(toastSpy.settle.mock.calls).toEqual(outcome ? [['flash-toast', ...outcome]] : []);
     expect(get(runningFlash)).toBeNull();
   });
 
@@ -240,18 +250,24 @@ describe('the forced flow', () => {
     const page = shownPage();
     interrupts.hold('getBattery');
     await page.flashForced();
-    expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLines), `warning ${forcedSuccessLine}`]);
+    expect(added(page)).toEqual([...info(validationLines), 'info Validation Complete', ...info(flashLinesShown), `warning ${forcedSuccessLine}`]);
     expect(calls.map((call) => call.command)).toEqual(['validate_firmware', 'flash_firmware']);
     expect(interrupts.interrupts.getBattery).toBe(false);
-    expect(toastSpy.loading).not.toHaveBeenCalled();
+    expect(toastSpy.pending).not.toHaveBeenCalled();
   });
+});
 
-  it('without a file shows the host refusal once and invokes nothing else', async () => {
+describe('without a file', () => {
+  it.each([
+    ['confirmed', (page: FirmwareUpdatePage) => page.flashConfirmed()],
+    ['forced', (page: FirmwareUpdatePage) => page.flashForced()],
+  ])('the %s flow says so and starts nothing', async (_flow, start) => {
     const calls = host();
     const page = shownPage(null);
-    await page.flashForced();
-    expect(added(page)).toEqual(['error Failed to flash firmware: Invalid type for argument file: expected a text']);
-    expect(calls).toEqual([{ command: 'validate_firmware', args: { file: null } }]);
+    await start(page);
+    expect(added(page)).toEqual(['error No firmware file selected']);
+    expect(calls).toEqual([]);
+    expect(get(runningFlash)).toBeNull();
   });
 });
 

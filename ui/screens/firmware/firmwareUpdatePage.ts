@@ -6,8 +6,10 @@ import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backen
 import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { deviceCall } from '../../workspace/deviceCall';
+import type { TagReservation } from '../../workspace/tagReservation';
 import { parseDfuProgress, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
+import { terminalText } from './terminalText';
 
 export type ConsoleLevel = 'info' | 'warning' | 'error';
 
@@ -30,6 +32,9 @@ export const forcedSuccessLine =
 
 export const firmwareFileFilters = [{ name: 'Firmware Files', extensions: ['bin'] }];
 
+export const noFileLine = 'No firmware file selected';
+export const flashedToast = 'Firmware flashed successfully';
+
 // A wait for a battery read already on the serial port to end.
 const batteryReadWaitMs = 1000;
 
@@ -41,7 +46,8 @@ export class FirmwareUpdatePage {
   // The last progress the flashing tool printed during this visit, or null before any.
   readonly progress = writable<DfuProgress | null>(null);
   readonly selecting = writable(false);
-  selectedFile: string | null = null;
+  // The path of the last file chosen, or null (never chosen, or the dialog was cancelled).
+  readonly selectedFile = writable<string | null>(null);
 
   append(level: ConsoleLevel, message: string): void {
     this.lines.push({ level, message });
@@ -60,7 +66,7 @@ export class FirmwareUpdatePage {
 
   hostOutput(payload: unknown): void {
     const message = typeof payload === 'string' ? payload : JSON.stringify(payload);
-    this.append('info', message);
+    this.append('info', terminalText(message));
     const progress = parseDfuProgress(message);
     if (progress) this.progress.set(progress);
   }
@@ -73,16 +79,17 @@ export class FirmwareUpdatePage {
       try {
         chosen = await openFileDialog({ filters: firmwareFileFilters });
       } catch (error) {
-        this.selectedFile = null;
+        this.selectedFile.set(null);
         this.append('error', `Could not select file: ${errorText(error)}`);
         return;
       }
-      this.selectedFile = typeof chosen === 'string' && chosen !== '' ? chosen : null;
-      if (this.selectedFile === null) {
+      const file = typeof chosen === 'string' && chosen !== '' ? chosen : null;
+      this.selectedFile.set(file);
+      if (file === null) {
         this.append('error', 'Could not select file');
         return;
       }
-      this.append('info', `Selected firmware file: ${this.selectedFile}`);
+      this.append('info', `Selected firmware file: ${file}`);
     } finally {
       this.selecting.set(false);
     }
@@ -90,59 +97,63 @@ export class FirmwareUpdatePage {
 
   // "Yes, Flash Device": write mode and DFU mode over the serial protocol, then the host flashes.
   flashConfirmed(): Promise<void> {
-    return this.exclusively('confirmed', () => this.confirmedSteps(this.selectedFile));
+    return this.exclusively('confirmed', (file, tag) => this.confirmedSteps(file, tag));
   }
 
   // "Force Flash": for a device already in DFU mode; no gate, no device calls.
   flashForced(): Promise<void> {
-    return this.exclusively('forced', async () => {
-      const file = this.selectedFile;
-      // No check for a selection here: the host refuses a missing file with its own text.
+    return this.exclusively('forced', async (file) => {
       if (!(await this.validate(file))) return;
-      await this.flash(file, forcedSuccessLine);
+      const failure = await this.flash(file);
+      this.append(failure ? 'error' : 'warning', failure ?? forcedSuccessLine);
     });
   }
 
-  private async exclusively(flow: FlashFlow, steps: () => Promise<void>): Promise<void> {
-    const release = claimFlash(flow);
-    if (!release) return;
+  // Runs a flow with the chosen file and the tag to itself, unless there is no file or another flow is flashing.
+  private async exclusively(flow: FlashFlow, steps: (file: string, tag: TagReservation) => Promise<void>): Promise<void> {
+    const file = get(this.selectedFile);
+    if (file === null) {
+      this.append('error', noFileLine);
+      return;
+    }
+    const claim = claimFlash(flow);
+    if (!claim) return;
     try {
       this.progress.set(null);
-      await steps();
+      await steps(file, claim.tag);
     } finally {
-      release();
+      claim.release();
     }
   }
 
-  private async confirmedSteps(file: string | null): Promise<void> {
-    if (file === null) {
-      this.append('error', 'No firmware file selected');
-      return;
-    }
+  private async confirmedSteps(file: string, tag: TagReservation): Promise<void> {
     this.append('info', 'Begin firmware update');
     this.append('info', 'Checking device state...');
     if (!(await this.validate(file))) return;
 
     await withBatteryPaused({ waitMs: batteryReadWaitMs }, async () => {
-      toasts.loading('Flashing firmware...');
-      this.append('info', 'Setting device to enable modification');
-      if (!(await deviceCall('/state', 'post', { state: 2 })).success) {
-        this.append('error', 'Failed to set state');
-        return;
-      }
-      this.append('info', 'Device state set');
-      this.append('info', 'Putting device to DFU mode');
-      if (!(await deviceCall('/enter-dfu', 'post')).success) {
-        this.append('error', 'Failed to set DFU mode');
-        return;
-      }
-      this.append('info', 'DFU mode set');
-      // flash_firmware itself waits for the device to come back as a DFU device.
-      await this.flash(file, confirmedSuccessLine);
+      // The toast lasts as long as the device part of the flow and ends with its outcome.
+      const toast = toasts.pending('Flashing firmware...');
+      const failure = await this.deviceSteps(file, tag);
+      this.append(failure ? 'error' : 'warning', failure ?? confirmedSuccessLine);
+      if (failure) toasts.settle(toast, 'error', failure);
+      else toasts.settle(toast, 'success', flashedToast);
     });
   }
 
-  private async validate(file: string | null): Promise<boolean> {
+  // Write mode, DFU mode, the flash: answers the failure line, or null when the device is flashed.
+  private async deviceSteps(file: string, tag: TagReservation): Promise<string | null> {
+    this.append('info', 'Setting device to enable modification');
+    if (!(await deviceCall('/state', 'post', { state: 2 }, '', tag)).success) return 'Failed to set state';
+    this.append('info', 'Device state set');
+    this.append('info', 'Putting device to DFU mode');
+    if (!(await deviceCall('/enter-dfu', 'post', {}, '', tag)).success) return 'Failed to set DFU mode';
+    this.append('info', 'DFU mode set');
+    // flash_firmware itself waits for the device to come back as a DFU device.
+    return this.flash(file);
+  }
+
+  private async validate(file: string): Promise<boolean> {
     try {
       await invoke('validate_firmware', { file });
     } catch (error) {
@@ -153,13 +164,13 @@ export class FirmwareUpdatePage {
     return true;
   }
 
-  private async flash(file: string | null, successLine: string): Promise<void> {
+  // Answers the failure line, or null when the host flashed the file.
+  private async flash(file: string): Promise<string | null> {
     try {
       await invoke('flash_firmware', { file });
+      return null;
     } catch (error) {
-      this.append('error', `Failed to flash firmware: ${errorText(error)}`);
-      return;
+      return `Failed to flash firmware: ${errorText(error)}`;
     }
-    this.append('warning', successLine);
   }
 }

@@ -1,4 +1,5 @@
 import { get, writable, type Readable } from 'svelte/store';
+import { reserveTag, type TagReservation } from '../../workspace/tagReservation';
 
 export type FlashFlow = 'confirmed' | 'forced';
 
@@ -8,14 +9,26 @@ const running = writable<FlashFlow | null>(null);
 
 export const runningFlash: Readable<FlashFlow | null> = { subscribe: running.subscribe };
 
-// Claims the one flash for `flow`; answers the release, or null when a flow already runs.
-export function claimFlash(flow: FlashFlow): (() => void) | null {
+export interface FlashClaim {
+  // The flow's own device calls go out with this; everyone else's are refused until the release.
+  readonly tag: TagReservation;
+  release(): void;
+}
+
+// Claims the one flash for `flow`, with the tag to itself; answers null when a flow already runs.
+export function claimFlash(flow: FlashFlow): FlashClaim | null {
   if (get(running) !== null) return null;
+  const tag = reserveTag();
+  if (!tag) return null;
   running.set(flow);
   let released = false;
-  return () => {
-    if (released) return;
-    released = true;
-    running.set(null);
+  return {
+    tag,
+    release() {
+      if (released) return;
+      released = true;
+      tag.release();
+      running.set(null);
+    },
   };
 }

@@ -223,7 +223,7 @@ describe('raw and smoothed values', () => {
 });
 
 describe('exporting as CSV', () => {
-  it('offers the header and every line as it arrived, under the name plus .csv', async () => {
+  it('offers the header and every line as it arrived, under the log name with .csv once', async () => {
     const record = `${row}\r\nnot,a,row\n${row}\n`;
     const { viewer, deps } = setup('log.csv', async () => recordReply(record));
     await viewer.load();
@@ -232,7 +232,7 @@ describe('exporting as CSV', () => {
       [
         'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude\n' +
           `${row}\r\nnot,a,row\n${row}\n\n`,
-        'log.csv.csv',
+        'log.csv',
       ],
     ]);
   });

@@ -1,9 +1,9 @@
 // What the stored logs screen knows and does: the tag's file list, loaded on
 // entry and on Reload; a failed load keeps the rows of the last good one.
-import { deviceApi } from '../../protocol/deviceApi';
 import * as toasts from '../../components/toasts';
 import { markEach, marks } from '../../host/instrumentation';
 import { withBatteryPaused } from '../../workspace/batteryGate';
+import { deviceCall } from '../../workspace/deviceCall';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import type { Visit } from '../../workspace/visit';
 import { parseStoreList, shownFiles, totalSize, type StoreFile } from './storeList';
@@ -25,7 +25,7 @@ export class StoredLogsState {
     this.loading = true;
     try {
       const result = await withBatteryPaused({ waitMs: batteryReadWaitMs }, async () =>
-        this.visit.current ? deviceApi.call('/store-meta', 'get') : null,
+        this.visit.current ? deviceCall('/store-meta', 'get') : null,
       );
       if (result === null) return;
       markEach(marks.storeListReceived);
