@@ -1,11 +1,13 @@
 // Log viewer benchmark: decoding, filtering and series building of a 250 000-row
 // log against straightforward peers in the same run, and the memory a decoded
 // log holds. Run through bench/logviewer/run (bundles this file, runs node with --expose-gc).
+import { buildChartSpecs } from '../../ui/logviewer/chartSpecs';
+import { ChartWindow } from '../../ui/logviewer/chartWindow';
 import { KalmanFilter } from '../../ui/logviewer/kalman';
 import { decodeLog } from '../../ui/logviewer/logRecord';
 import { buildLogSeries } from '../../ui/logviewer/logSeries';
 import { flightRecord } from './flightRecord';
-import { peerDecode, peerSeries } from './peer';
+import { peerDecode, peerExtremes, peerSeries } from './peer';
 
 declare const gc: () => void;
 
@@ -83,6 +85,14 @@ compare('decode, lines made too', () => decodeLog(text).lines.length, () => peer
   const log = decodeLog(text);
   const rows = peerDecode(text).rows;
   compare('series, smoothed: decoded log vs row objects', () => buildLogSeries(log, { filter }), () => peerSeries(rows, filter));
+}
+{
+  const specs = buildChartSpecs(buildLogSeries(decodeLog(text), { filter }));
+  compare(
+    'six chart windows vs one pass for extremes',
+    () => specs.map((spec) => new ChartWindow(spec.time, spec.series.map((one) => one.values))),
+    () => specs.map((spec) => spec.series.map((one) => peerExtremes(one.values))),
+  );
 }
 compare('decode + smoothed series, end to end', () => buildLogSeries(decodeLog(text), { filter }), () => peerSeries(peerDecode(text).rows, filter));
 

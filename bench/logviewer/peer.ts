@@ -54,3 +54,16 @@ export function peerSeries(rows: PeerRow[], filter: KalmanFilter): Record<string
   series.voltage = rows.map((row) => row.voltage / 1000);
   return series;
 }
+
+/** A column's lowest and highest value in one plain pass: what a chart holding every row does on load to fit its axis. */
+export function peerExtremes(values: ArrayLike<number | null>): [number, number] {
+  let low = Infinity;
+  let high = -Infinity;
+  for (let i = 0; i < values.length; i++) {
+    const value = values[i];
+    if (value === null || !Number.isFinite(value)) continue;
+    if (value < low) low = value;
+    if (value > high) high = value;
+  }
+  return [low, high];
+}

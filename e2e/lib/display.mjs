@@ -18,6 +18,7 @@ export async function startDisplay({ width = 1920, height = 1080 } = {}) {
   });
   return {
     display: `:${number}`,
+    pid: server.pid,
     async stop() {
       if (server.exitCode !== null) return;
       const exited = new Promise((resolve) => server.once('exit', resolve));

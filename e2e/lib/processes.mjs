@@ -3,7 +3,8 @@ import { execFileSync } from 'node:child_process';
 
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
 
-// Every process on the system with its parent and the CPU ticks (user and system) it has used.
+// Every process on the system with its parent, the CPU ticks (user and system) it has used, and
+// those of its children that have ended and been waited for.
 async function allProcesses() {
   const processes = new Map();
   for (const entry of await readdir('/proc')) {
@@ -12,12 +13,12 @@ async function allProcesses() {
     if (!stat) continue;
     // Fields after the command name, which may itself hold spaces and parentheses.
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    processes.set(entry, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) });
+    processes.set(entry, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]), reaped: Number(fields[13]) + Number(fields[14]) });
   }
   return processes;
 }
 
-// Process `pid` and every process below it, as [pid, { parent, ticks }] pairs.
+// Process `pid` and every process below it, as [pid, { parent, ticks, reaped }] pairs.
 export async function processTree(pid) {
   const processes = await allProcesses();
   const root = String(pid);
@@ -28,8 +29,10 @@ export async function processTree(pid) {
   return [...processes].filter(([process]) => inTree(process));
 }
 
-// CPU seconds (user and system) spent so far by process `pid` and every process below it.
+// CPU seconds (user and system) spent so far by process `pid` and every process below it, those
+// that have ended included: their time moves to their parent's count, so the sum never drops
+// when one of them ends between two readings.
 export async function processTreeCpuSeconds(pid) {
   const tree = await processTree(pid);
-  return tree.reduce((sum, [, { ticks }]) => sum + ticks, 0) / ticksPerSecond;
+  return tree.reduce((sum, [, { ticks, reaped }]) => sum + ticks + reaped, 0) / ticksPerSecond;
 }

@@ -1,29 +1,28 @@
 import { it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession } from '../lib/session.mjs';
-import { processTreeCpuSeconds } from '../lib/processes.mjs';
-import { waitFor } from '../lib/wait.mjs';
-import { selectTag } from '../lib/workspace.mjs';
+import { cpuShare, seenTurning, walkScreensAtRest } from '../lib/rest.mjs';
 
-const spinningIcons = (page) => page.evaluate(() => document.getAnimations().filter((animation) => animation.playState === 'running').length);
-
-// Xvfb offers only Mesa's software OpenGL (llvmpipe), as do machines without a usable graphics driver.
-it('idles quietly while the workspace shows its spinning freshness icon, drawing through the software scene graph', async () => {
-  const session = await startSession({ tagsim: ['--state', '2'], env: { QT_LOGGING_RULES: 'corvane.app.debug=true' } });
-  try {
-    const page = await session.app.mainPage();
-    await selectTag(page);
-    await waitFor(async () => (await spinningIcons(page)) > 0, { what: 'the freshness icon spinning after a battery reading' });
-    assert.match(session.app.output, /scene graph: software, (OpenGL is a software rasterizer|no OpenGL context)/);
-
-    const seconds = 4;
-    const before = await processTreeCpuSeconds(session.app.pid);
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const used = (await processTreeCpuSeconds(session.app.pid)) - before;
-    assert.ok((await spinningIcons(page)) > 0, 'the icon kept spinning while measured');
-    // Drawn through OpenGL on llvmpipe, this took 1.7 cores; through the software scene graph about 0.2.
-    assert.ok(used / seconds < 0.75, `the app used ${((100 * used) / seconds).toFixed(0)} % of a core while idle`);
-  } finally {
-    await session.stop();
-  }
+// Xvfb offers only Mesa's software OpenGL (llvmpipe), as do machines without a usable graphics driver:
+// every frame is drawn in software there, so what a screen keeps moving at rest is paid for in CPU.
+it('idles quietly on every screen, its battery icon and the empty list spinner turning, drawn through the software scene graph', async (t) => {
+  const seconds = 4;
+  const shares = [];
+  await walkScreensAtRest(
+    async (screen, session, page) => {
+      if (shares.length === 0) assert.match(session.app.output, /scene graph: software, (OpenGL is a software rasterizer|no OpenGL context)/);
+      if (screen.turning) await seenTurning(page, screen.turning);
+      shares.push({ screen: screen.name, share: await cpuShare(session.app.pid, seconds) });
+      if (screen.turning) await seenTurning(page, screen.turning);
+    },
+    { env: { QT_LOGGING_RULES: 'corvane.app.debug=true' } },
+  );
+  // About 2 % each, where a turn redrawn at every display refresh took more than 20 %; the bound
+  // leaves room for a loaded machine.
+  const figures = shares.map(({ screen, share }) => `${screen} ${(100 * share).toFixed(1)} %`).join(', ');
+  t.diagnostic(`CPU as a share of one core at rest: ${figures}`);
+  assert.equal(shares.length, 6);
+  assert.ok(
+    shares.every(({ share }) => share <= 0.05),
+    `CPU as a share of one core at rest: ${figures}`,
+  );
 });

@@ -13,21 +13,28 @@ describe('Icon', () => {
     expect(svg.querySelectorAll('path, circle, rect, line, polyline').length).toBeGreaterThan(0);
   });
 
-  it('scales from 16 px and spins one turn per second, linearly', () => {
+  it('scales from 16 px and, while it spins, turns in steps with nothing animated between them', async () => {
     const target = render(Icon, { icon: 'arrows-rotate', scale: 0.75, spin: true, class: 'text--success' });
     const svg = target.querySelector('svg')!;
-    expect(svg.getBoundingClientRect().width).toBe(12);
-    const style = getComputedStyle(svg);
-    expect(style).toMatchObject({ animationDuration: '1s', animationTimingFunction: 'linear', animationIterationCount: 'infinite' });
-    expect(style.color).toBe('rgb(5, 196, 107)');
+    expect(getComputedStyle(svg).width).toBe('12px');
+    const shown = svg.style.transform;
+    expect(shown).toMatch(/^rotate\(\d+deg\)$/);
+    await expect.poll(() => svg.style.transform, { timeout: 2000 }).not.toBe(shown);
+    expect(svg.getAnimations()).toEqual([]);
+    expect(getComputedStyle(svg).color).toBe('rgb(5, 196, 107)');
   });
 
-  it('the loading indicator is a spinning spinner-third', () => {
+  it('stands still without spin', () => {
+    const svg = render(Icon, { icon: 'arrows-rotate' }).querySelector('svg')!;
+    expect(svg.style.transform).toBe('');
+  });
+
+  it('the loading indicator is a turning spinner-third', () => {
     const target = render(LoadingIndicator, { scale: 2, classes: 'margin-l-sm' });
     const indicator = target.querySelector('[role="status"]')!;
     expect(indicator.classList).toContain('margin-l-sm');
-    const svg = indicator.querySelector('svg[data-icon="spinner-third"]')!;
-    expect(svg.getBoundingClientRect().width).toBe(32);
-    expect(getComputedStyle(svg).animationName).not.toBe('none');
+    const svg = indicator.querySelector<SVGElement>('svg[data-icon="spinner-third"]')!;
+    expect(getComputedStyle(svg).width).toBe('32px');
+    expect(svg.style.transform).toMatch(/^rotate\(\d+deg\)$/);
   });
 });

@@ -2,6 +2,8 @@
 // points than a chart has pixels, so a window that holds many points per pixel
 // is drawn from a pyramid of per-bucket minima and maxima: the same envelope on
 // screen, at a cost that follows the chart's width instead of the log's length.
+// Each bucket keeps which of its extremes came first and draws them in that order,
+// so a falling stretch is drawn falling and a step as one step, not as a zigzag.
 // A window with few points per pixel is drawn from the rows themselves.
 import type { ValueColumn } from './chartSpecs';
 
@@ -17,60 +19,99 @@ interface Level {
   size: number;
   min: Float64Array[];
   max: Float64Array[];
+  // 1 where the bucket's lowest value came before its highest (or at the same row), else 0.
+  minFirst: Uint8Array[];
 }
 
-// NaN-aware: a bucket's extreme ignores values that cannot be drawn; NaN when it holds none.
-function lower(a: number, b: number): number {
-  return a !== a || b < a ? b : a;
+interface Extremes {
+  min: Float64Array;
+  max: Float64Array;
+  minFirst: Uint8Array;
 }
 
-function higher(a: number, b: number): number {
-  return a !== a || b > a ? b : a;
-}
-
-// The extremes of each bucket of `firstBucket` rows, over the values that can be drawn.
+// The extremes of each bucket of `firstBucket` rows, over the values that can be drawn (NaN
+// when a bucket holds none), each at the first row where it occurs.
 // This runs over every value of every chart once per log, so it stays a plain loop over a typed array.
-function bucketExtremes(column: ValueColumn, rows: number, count: number): [Float64Array, Float64Array] {
+function bucketExtremes(column: ValueColumn, rows: number, count: number): Extremes {
   const values = column instanceof Float64Array ? column : Float64Array.from(column, (value) => value ?? NaN);
   const min = new Float64Array(count);
   const max = new Float64Array(count);
+  const minFirst = new Uint8Array(count);
   for (let b = 0, i = 0; b < count; b++) {
     const end = Math.min(rows, i + firstBucket);
     let low = Infinity;
     let high = -Infinity;
+    let lowAt = 0;
+    let highAt = 0;
     for (; i < end; i++) {
       const value = values[i];
       if (value - value !== 0) continue; // NaN or infinite
-      if (value < low) low = value;
-      if (value > high) high = value;
+      if (value < low) {
+        low = value;
+        lowAt = i;
+      }
+      if (value > high) {
+        high = value;
+        highAt = i;
+      }
     }
     min[b] = low <= high ? low : NaN;
     max[b] = low <= high ? high : NaN;
+    minFirst[b] = lowAt <= highAt ? 1 : 0;
   }
-  return [min, max];
+  return { min, max, minFirst };
+}
+
+function levelOf(size: number, extremes: Extremes[]): Level {
+  return { size, min: extremes.map((one) => one.min), max: extremes.map((one) => one.max), minFirst: extremes.map((one) => one.minFirst) };
 }
 
 function firstLevel(columns: readonly ValueColumn[], rows: number): Level {
   const count = Math.ceil(rows / firstBucket);
-  const extremes = columns.map((column) => bucketExtremes(column, rows, count));
-  return { size: firstBucket, min: extremes.map(([min]) => min), max: extremes.map(([, max]) => max) };
+  return levelOf(
+    firstBucket,
+    columns.map((column) => bucketExtremes(column, rows, count)),
+  );
 }
 
-// Half as many buckets, each over two of `level`'s. Plain loops: a shared helper taking the
-// comparison as a function costs several times as much here.
+// Half as many buckets, each over two of the finer ones: an extreme comes from the later half
+// only where that half's is beyond the earlier's (or the earlier holds nothing to draw), so a
+// tie keeps the first occurrence, and the order follows from the halves the extremes came from.
+// Plain loops: a shared helper taking the comparison as a function costs several times as much here.
+function coarserExtremes(fineMin: Float64Array, fineMax: Float64Array, fineMinFirst: Uint8Array): Extremes {
+  const fineCount = fineMin.length;
+  const count = Math.ceil(fineCount / 2);
+  const min = new Float64Array(count);
+  const max = new Float64Array(count);
+  const minFirst = new Uint8Array(count);
+  for (let b = 0; b < count; b++) {
+    const early = 2 * b;
+    const late = early + 1;
+    if (late >= fineCount) {
+      min[b] = fineMin[early];
+      max[b] = fineMax[early];
+      minFirst[b] = fineMinFirst[early];
+      continue;
+    }
+    const earlyMin = fineMin[early];
+    const earlyMax = fineMax[early];
+    const lateMin = fineMin[late];
+    const lateMax = fineMax[late];
+    // A bucket with nothing to draw has NaN for both extremes, so comparisons with it are false.
+    const minLate = earlyMin !== earlyMin || lateMin < earlyMin;
+    const maxLate = earlyMax !== earlyMax || lateMax > earlyMax;
+    min[b] = minLate ? lateMin : earlyMin;
+    max[b] = maxLate ? lateMax : earlyMax;
+    minFirst[b] = minLate === maxLate ? fineMinFirst[minLate ? late : early] : minLate ? 0 : 1;
+  }
+  return { min, max, minFirst };
+}
+
 function coarser(level: Level): Level {
-  const count = Math.ceil(level.min[0].length / 2);
-  const min = level.min.map((fine) => {
-    const out = new Float64Array(count);
-    for (let b = 0; b < count; b++) out[b] = 2 * b + 1 < fine.length ? lower(fine[2 * b], fine[2 * b + 1]) : fine[2 * b];
-    return out;
-  });
-  const max = level.max.map((fine) => {
-    const out = new Float64Array(count);
-    for (let b = 0; b < count; b++) out[b] = 2 * b + 1 < fine.length ? higher(fine[2 * b], fine[2 * b + 1]) : fine[2 * b];
-    return out;
-  });
-  return { size: level.size * 2, min, max };
+  return levelOf(
+    level.size * 2,
+    level.min.map((fineMin, s) => coarserExtremes(fineMin, level.max[s], level.minFirst[s])),
+  );
 }
 
 function isSorted(time: Float64Array): boolean {
@@ -145,7 +186,7 @@ export class ChartWindow {
     const first = Math.floor(start / level.size);
     const last = Math.floor((end - 1) / level.size);
     const count = last - first + 1;
-    // Two points per bucket: its lowest value at its first instant, its highest at its last.
+    // Two points per bucket, at its first instant and at its last: its extremes in the order they occurred.
     const x = new Float64Array(2 * count);
     const ys = this.columns.map(() => new Array<number | null>(2 * count));
     for (let j = 0; j < count; j++) {
@@ -155,8 +196,9 @@ export class ChartWindow {
       for (let s = 0; s < ys.length; s++) {
         const low = level.min[s][b];
         const high = level.max[s][b];
-        ys[s][2 * j] = Number.isNaN(low) ? null : low;
-        ys[s][2 * j + 1] = Number.isNaN(high) ? null : high;
+        const minFirst = level.minFirst[s][b] === 1;
+        ys[s][2 * j] = Number.isNaN(low) ? null : minFirst ? low : high;
+        ys[s][2 * j + 1] = Number.isNaN(high) ? null : minFirst ? high : low;
       }
     }
     return [x, ...ys];
