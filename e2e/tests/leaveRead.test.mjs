@@ -35,7 +35,7 @@ describe('leaving a log that is still arriving', () => {
     await waitFor(() => listShown(page), { what: 'the list of stored logs', timeout: 20000 });
     await page.$eval('button.log-row', (row) => row.click());
     // The tag prepares a long log before it sends; the screen says how much arrived once it does.
-    await waitFor(() => page.evaluate(() => /received/.test(document.body.innerText)), { what: 'the log to be arriving', timeout: 60000 });
+    await waitFor(() => page.evaluate(() => /[1-9][\d.]* of [\d.]+ MB/.test(document.body.innerText)), { what: 'the log to be arriving', timeout: 60000 });
     const before = await listReplies(page);
     const clicked = Date.now();
     await clickVisible(page, 'Back');

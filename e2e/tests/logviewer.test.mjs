@@ -310,7 +310,8 @@ describe('a log that takes a while to come off the tag', () => {
       done = true;
       await watching;
     }
-    assert.doesNotMatch(await bodyText(page), /received| of \d/, 'the progress stays after the load');
+    const progressLeft = await page.evaluate(() => document.querySelector('.log-viewer .loading-prompt__detail, .log-viewer [role="progressbar"]') !== null);
+    assert.equal(progressLeft, false, 'the progress stays after the load');
     assert.deepEqual(await chartTitles(page), sixTitles, await bodyText(page));
     return seen;
   }
