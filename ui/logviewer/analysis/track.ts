@@ -1,0 +1,70 @@
+// A series as the flight analysis reads it: only the rows where both the time
+// and the value are finite numbers, in time order. A row that failed to parse
+// leaves a gap in one series without disturbing the others.
+
+export interface Track {
+  time: Float64Array;
+  value: Float64Array;
+}
+
+function isSorted(time: Float64Array): boolean {
+  for (let i = 1; i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
+  return true;
+}
+
+function allFinite(values: Float64Array): boolean {
+  for (let i = 0; i < values.length; i++) if (!Number.isFinite(values[i])) return false;
+  return true;
+}
+
+/**
+ * The track of a series. Rows are kept in record order when their times ascend
+ * (a tag's logs always do); otherwise they are sorted by time, rows of equal
+ * time keeping their record order. A series with nothing to leave out or sort
+ * is used as it is, not copied.
+ */
+export function seriesTrack(time: Float64Array, values: Float64Array): Track {
+  if (allFinite(values) && isSorted(time)) return { time, value: values };
+  const n = time.length;
+  const keptTime = new Float64Array(n);
+  const keptValue = new Float64Array(n);
+  let count = 0;
+  for (let i = 0; i < n; i++) {
+    if (Number.isFinite(time[i]) && Number.isFinite(values[i])) {
+      keptTime[count] = time[i];
+      keptValue[count] = values[i];
+      count++;
+    }
+  }
+  const track = { time: keptTime.subarray(0, count), value: keptValue.subarray(0, count) };
+  return isSorted(track.time) ? track : sortedByTime(track);
+}
+
+function sortedByTime({ time, value }: Track): Track {
+  const order = Array.from(time, (_, i) => i).sort((a, b) => time[a] - time[b] || a - b);
+  return { time: Float64Array.from(order, (i) => time[i]), value: Float64Array.from(order, (i) => value[i]) };
+}
+
+/** The first index whose time is at least `t` (the track's length when none is). */
+export function firstAtOrAfter(time: Float64Array, t: number, from = 0): number {
+  let low = from;
+  let high = time.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (time[mid] < t) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+/** The last index whose time is at most `t` (from − 1 when none is). */
+export function lastAtOrBefore(time: Float64Array, t: number, from = 0): number {
+  let low = from;
+  let high = time.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (time[mid] <= t) low = mid + 1;
+    else high = mid;
+  }
+  return low - 1;
+}
