@@ -1,13 +1,14 @@
 import { bench, describe } from 'vitest';
 import type { LogSeries } from '../logSeries';
+import { fitSelection } from './fits';
 import { summarizeFlight } from './flightSummary';
 import { valueSeries } from './logOverview';
 import { rangeStats } from './rangeStats';
 import { syntheticBenchLog, syntheticFlight } from './syntheticFlight';
 
-// The flight summary and a selection's statistics on 250 000 rows, each beside
-// its peer: one plain pass over the same rows taking the mean of every series,
-// the least any look at all the values costs.
+// The flight summary, a selection's statistics and a fit on 250 000 rows, each
+// beside its peer: one plain pass over the same rows taking the mean of every
+// series, the least any look at all the values costs.
 
 const rows = 250_000;
 const noise = { altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed: 1 };
@@ -53,5 +54,12 @@ describe('statistics of a selection of 250 000 rows × 10 series', () => {
   const named = valueSeries.map((name) => ({ name, values: series[name] }));
   const [from, to] = series.domain;
   bench('rangeStats', () => void rangeStats(series.time, named, from, to), { time: 2000 });
+  bench('peer: mean of every series', () => void meanOfEverySeries(series), { time: 2000 });
+});
+
+describe('quadratic fit of one series over 250 000 rows', () => {
+  const [, series] = logs[0];
+  const [from, to] = series.domain;
+  bench('fitSelection', () => void fitSelection(series.time, series.altitude, from, to, 'Quadratic'), { time: 2000 });
   bench('peer: mean of every series', () => void meanOfEverySeries(series), { time: 2000 });
 });

@@ -17,9 +17,12 @@ export const higher = (a: number, b: number) => (a + b + Math.abs(a - b)) * 0.5;
 export function spread(values: Float64Array): number {
   let low = values[0];
   let high = values[0];
+  let range = values.length > 0 ? 0 : NaN;
   for (let i = 1; i < values.length; i++) {
     low = lower(low, values[i]);
     high = higher(high, values[i]);
+    // Kept up to date in the loop, so that nothing but the return follows it.
+    range = high - low;
   }
-  return high - low;
+  return range;
 }

@@ -13,6 +13,7 @@
 // value is the same.
 import { leastSquares } from './leastSquares';
 import { rowsInRange } from './rowRange';
+import { seriesTrack } from './track';
 
 export type FitModel = 'Linear' | 'Quadratic';
 
@@ -68,6 +69,20 @@ function notEnough(model: FitModel, n: number): NoFit {
   };
 }
 
+// Loops over the rows, each alone in its function (see blocks.ts).
+
+function sumOf(values: Float64Array): number {
+  let sum = 0;
+  for (let i = 0; i < values.length; i++) sum += values[i];
+  return sum;
+}
+
+function squaresAbout(values: Float64Array, mean: number): number {
+  let sum = 0;
+  for (let i = 0; i < values.length; i++) sum += (values[i] - mean) * (values[i] - mean);
+  return sum;
+}
+
 /** The coefficients of t (highest power first) from those of τ = (t − m) ÷ s, and J = ∂(t coefficients)/∂β. */
 function coefficientsOfTime(beta: number[], offset: number, m: number, s: number): { values: number[]; jacobian: number[][] } {
   const k = m / s;
@@ -93,28 +108,14 @@ function coefficientsOfTime(beta: number[], offset: number, m: number, s: number
 /** Fits `model` to `values` over the rows whose time lies in [t1, t2]. */
 export function fitSelection(time: Float64Array, values: Float64Array, t1: number, t2: number, model: FitModel): Fit | NoFit {
   const rows = rowsInRange(time, t1, t2);
-  const all = rows.values(values);
-  // The rows with a value, gathered once: the fit reads them twice.
-  const t = new Float64Array(all.length);
-  const kept = new Float64Array(all.length);
-  let n = 0;
-  for (let i = 0; i < all.length; i++) {
-    if (Number.isFinite(all[i])) {
-      t[n] = rows.time[i];
-      kept[n++] = all[i];
-    }
-  }
+  // The rows with a value, in time order.
+  const { time: t, value: kept } = seriesTrack(rows.time, rows.values(values));
+  const n = kept.length;
   const p = terms[model];
   if (n < p || distinctTimes(t, p) < p) return notEnough(model, n);
 
-  let sumT = 0;
-  let sumY = 0;
-  for (let i = 0; i < n; i++) {
-    sumT += t[i];
-    sumY += kept[i];
-  }
-  const centre = sumT / n;
-  const offset = sumY / n;
+  const centre = sumOf(t) / n;
+  const offset = sumOf(kept) / n;
   const scale = Math.max(centre - t[0], t[n - 1] - centre);
   const solution = leastSquares(n, p, (row, x) => {
     const u = (t[row] - centre) / scale;
@@ -134,14 +135,7 @@ export function fitSelection(time: Float64Array, values: Float64Array, t1: numbe
     return Math.sqrt(variance * sum);
   });
 
-  let deviations = 0;
-  let squares = 0;
-  for (let i = 0; i < n; i++) {
-    const d = kept[i] - offset;
-    deviations += d;
-    squares += d * d;
-  }
-  const total = squares - (deviations * deviations) / n;
+  const total = squaresAbout(kept, offset);
   const names = ['a', 'b', 'c'] as const;
   return {
     kind: 'fit',

@@ -11,8 +11,8 @@
 //   over and the search goes on after it. A log with no confirmed boost can still
 //   hold a flight without one (a slow climb: a balloon, a lift, a long simulated
 //   flight): the first time the altitude stands 10 m above its lowest point of
-//   the 60 s before; launch is then where the climb left that lowest level, the
-//   last sample within 0.5 m of it.
+//   the 60 s before; launch is then where the climb left that lowest level: the
+//   sample after the last one within 0.5 m of it.
 // Pad: the mean altitude before launch (the first altitude when launch is the
 //   first row).
 // Burnout (boosted launches only): the first sample of the first run of at least
@@ -35,7 +35,7 @@
 import type { FlightData } from './flightData';
 import { spread } from './branchless';
 import { quadraticAt } from './localFit';
-import { slidingMaximum, slidingMinimum } from './slidingExtreme';
+import { slidingMaximum, slidingMinimum, type SlidingExtreme } from './slidingExtreme';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
 export const standardGravity = 9.80665;
@@ -106,12 +106,13 @@ function padAltitude(data: FlightData, launchTime: number): number {
 
 function boostLaunch(data: FlightData): number | null {
   const { acceleration, altitude } = data;
-  const highest = slidingMaximum(altitude.value);
+  let highest: SlidingExtreme | undefined;
   let from = 0;
   for (;;) {
     const run = firstRun(acceleration.value, from, acceleration.value.length, rules.launchAcceleration, 1);
     if (!run) return null;
     const time = acceleration.time[run.start];
+    highest ??= slidingMaximum(altitude.value);
     const top = highest.indexOver(firstAtOrAfter(altitude.time, time), lastAtOrBefore(altitude.time, time + rules.confirmingSeconds));
     if (top >= 0 && altitude.value[top] >= padAltitude(data, time) + rules.confirmingClimb) return time;
     from = run.end;

@@ -49,18 +49,36 @@ function solveInPlace(l: Float64Array, p: number, b: Float64Array): void {
   }
 }
 
-/** Null when the basis functions are not independent over the rows (too few rows or distinct points). */
-export function leastSquares(rows: number, p: number, read: RowReader): LeastSquaresSolution | null {
-  const gram = new Float64Array(p * p);
-  const coefficients = new Float64Array(p);
+// The loops over the rows each end their function (see blocks.ts).
+
+/** Adds every row's x·xᵀ to the lower triangle of `gram` and x·y to `right`. */
+function addNormalEquations(rows: number, p: number, read: RowReader, gram: Float64Array, right: Float64Array): void {
   const x = new Float64Array(p);
   for (let r = 0; r < rows; r++) {
     const y = read(r, x);
     for (let i = 0; i < p; i++) {
-      coefficients[i] += x[i] * y;
+      right[i] += x[i] * y;
       for (let j = 0; j <= i; j++) gram[i * p + j] += x[i] * x[j];
     }
   }
+}
+
+function sumOfSquaredResiduals(rows: number, p: number, read: RowReader, coefficients: Float64Array): number {
+  const x = new Float64Array(p);
+  let sum = 0;
+  for (let r = 0; r < rows; r++) {
+    let residual = read(r, x);
+    for (let i = 0; i < p; i++) residual -= coefficients[i] * x[i];
+    sum += residual * residual;
+  }
+  return sum;
+}
+
+/** Null when the basis functions are not independent over the rows (too few rows or distinct points). */
+export function leastSquares(rows: number, p: number, read: RowReader): LeastSquaresSolution | null {
+  const gram = new Float64Array(p * p);
+  const coefficients = new Float64Array(p);
+  addNormalEquations(rows, p, read, gram, coefficients);
   for (let i = 0; i < p; i++) for (let j = 0; j < i; j++) gram[j * p + i] = gram[i * p + j];
   const l = rows >= p ? cholesky(gram, p) : null;
   if (!l) return null;
@@ -75,11 +93,5 @@ export function leastSquares(rows: number, p: number, read: RowReader): LeastSqu
     for (let i = 0; i < p; i++) unscaledCovariance[i * p + j] = column[i];
   }
 
-  let residualSquares = 0;
-  for (let r = 0; r < rows; r++) {
-    let residual = read(r, x);
-    for (let i = 0; i < p; i++) residual -= coefficients[i] * x[i];
-    residualSquares += residual * residual;
-  }
-  return { coefficients, unscaledCovariance, residualSquares };
+  return { coefficients, unscaledCovariance, residualSquares: sumOfSquaredResiduals(rows, p, read, coefficients) };
 }

@@ -25,19 +25,27 @@ function allFinite(values: Float64Array): boolean {
  */
 export function seriesTrack(time: Float64Array, values: Float64Array): Track {
   if (allFinite(values) && isSorted(time)) return { time, value: values };
-  const n = time.length;
-  const keptTime = new Float64Array(n);
-  const keptValue = new Float64Array(n);
+  const track = finiteRows(time, values, countFiniteRows(time, values));
+  return isSorted(track.time) ? track : sortedByTime(track);
+}
+
+// Each loop alone in its function (see blocks.ts).
+
+function countFiniteRows(time: Float64Array, values: Float64Array): number {
   let count = 0;
-  for (let i = 0; i < n; i++) {
+  for (let i = 0; i < time.length; i++) if (Number.isFinite(time[i]) && Number.isFinite(values[i])) count++;
+  return count;
+}
+
+function finiteRows(time: Float64Array, values: Float64Array, count: number): Track {
+  const kept: Track = { time: new Float64Array(count), value: new Float64Array(count) };
+  for (let i = 0, k = 0; i < time.length; i++) {
     if (Number.isFinite(time[i]) && Number.isFinite(values[i])) {
-      keptTime[count] = time[i];
-      keptValue[count] = values[i];
-      count++;
+      kept.time[k] = time[i];
+      kept.value[k++] = values[i];
     }
   }
-  const track = { time: keptTime.subarray(0, count), value: keptValue.subarray(0, count) };
-  return isSorted(track.time) ? track : sortedByTime(track);
+  return kept;
 }
 
 function sortedByTime({ time, value }: Track): Track {

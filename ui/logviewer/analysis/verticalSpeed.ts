@@ -8,14 +8,15 @@
 // window cut short at one end is several times noisier.
 // The peak itself, at burnout, is read from one fit across it: two parabolas
 // meeting at burnout with the same height and slope (the speed does not jump,
-// the acceleration does), over 0.5 s either side. Its slope there is the speed
-// at burnout, from both sides' samples and without rounding.
+// the acceleration does), over 1 s either side (within the boost and the
+// coast). Its slope there is the speed at burnout, from both sides' samples and
+// without rounding.
 import { leastSquares } from './leastSquares';
 import { quadraticAt } from './localFit';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
-export const speedReachSeconds = 0.5;
-export const knotReachSeconds = 1;
+const speedReachSeconds = 0.5;
+const knotReachSeconds = 1;
 
 // A long phase is first read at about this many samples, then sample by sample
 // around the fastest of them.
