@@ -9,6 +9,8 @@ export const marks = {
   logRequested: 'corvane:log-requested',
   logDecoded: 'corvane:log-decoded',
   logSeries: 'corvane:log-series',
+  // The flight summary of a loaded log has been computed.
+  logSummarized: 'corvane:log-summarized',
   logChartsBuilt: 'corvane:log-charts-built',
   logPainted: 'corvane:log-painted',
   // One per file list received by the stored logs screen; tests count them.

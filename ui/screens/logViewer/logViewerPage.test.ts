@@ -3,6 +3,9 @@ import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
+import type { LogSeries } from '../../logviewer/logSeries';
+import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
+import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syntheticFlight';
 import { LogViewer, noRecordText, type LogViewerDeps } from './logViewerPage';
 
 const acknowledged = '001A00';
@@ -211,5 +214,51 @@ describe('deleting the log', () => {
     await first;
     expect(calls).toHaveLength(2);
     expect(deps.goTo).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the flight summary', () => {
+  // A log in the tag's row format: time in 0.1 ms, pressure in Pa, accelerations in 0.01 m/s², angular
+  // velocities in 0.01 dps, voltage in mV, magnitude and altitude in hundredths.
+  function recordOf(series: LogSeries): string {
+    const columns: [Float64Array, number][] = [
+      [series.time, 10000],
+      [series.pressure, 100],
+      [series.accelX, 100],
+      [series.accelY, 100],
+      [series.accelZ, 100],
+      [series.gyroX, 100],
+      [series.gyroY, 100],
+      [series.gyroZ, 100],
+      [series.voltage, 1000],
+      [series.magnitude, 100],
+      [series.altitude, 100],
+    ];
+    return Array.from(series.time, (_, i) => columns.map(([values, scale]) => Math.round(values[i] * scale)).join(',')).join('\n') + '\n';
+  }
+
+  it('is found once from the recorded values, whichever values the charts show', async () => {
+    const { series, truth } = syntheticFlight({ noise: { altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed: 7 } });
+    const { viewer } = setup('flight.csv', async () => recordReply(recordOf(series)));
+    await viewer.load();
+    const summary = get(viewer.state).summary;
+    if (summary?.kind !== 'flight') throw new Error(`no flight found: ${JSON.stringify(summary)}`);
+    expect(summary.apogeeHeight).toBeCloseTo(truth.apogeeHeight, -0.5);
+    expect(get(viewer.state).showEvents).toBe(true);
+    // The smoothed values hold a lower, later apogee: the summary is not taken from them.
+    const smoothed = viewer.shownSeries!;
+    const fromSmoothed = summarizeFlight(smoothed);
+    expect(fromSmoothed.kind === 'flight' && fromSmoothed.apogeeAltitude).not.toBe(summary.apogeeAltitude);
+    viewer.showSmoothed(false);
+    expect(get(viewer.state).summary).toBe(summary);
+    expect(viewer.shownSeries).not.toBe(smoothed);
+    viewer.showEvents(false);
+    expect(get(viewer.state).showEvents).toBe(false);
+  });
+
+  it('gives the overview of a log without a flight', async () => {
+    const { viewer } = setup('desk.csv', async () => recordReply(recordOf(syntheticBenchLog({ seconds: 20 }))));
+    await viewer.load();
+    expect(get(viewer.state).summary).toMatchObject({ kind: 'no flight', rowCount: 2001 });
   });
 });

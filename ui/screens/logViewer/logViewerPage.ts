@@ -15,7 +15,8 @@ import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
-import { buildLogSeries } from '../../logviewer/logSeries';
+import { buildLogSeries, type LogSeries } from '../../logviewer/logSeries';
+import { summarizeFlight, type FlightSummary, type NoFlight } from '../../logviewer/analysis/flightSummary';
 
 export const storedLogsPath = '/manage/data';
 const loadWaitMs = 1000;
@@ -33,6 +34,10 @@ export interface LogViewerState {
   smoothed: boolean;
   deleting: boolean;
   confirming: boolean;
+  // The flight found in the recorded values, or the log's overview; null until a log has loaded.
+  summary: FlightSummary | NoFlight | null;
+  // Whether the charts mark launch, burnout, apogee and landing.
+  showEvents: boolean;
 }
 
 export interface LogViewerDeps {
@@ -74,16 +79,19 @@ export class LogViewer {
     smoothed: true,
     deleting: false,
     confirming: false,
+    summary: null,
+    showEvents: true,
   });
   private current: LogViewerState;
   // The decoded record: its lines go into the export, its columns into the charts.
   private log: DecodedLog | null = null;
   private chartsByMode = new Map<boolean, ChartSpec[]>();
+  private seriesByMode = new Map<boolean, LogSeries>();
 
   constructor(fileName: string, deps: Partial<LogViewerDeps> = {}) {
     this.fileName = fileName;
     this.deps = { ...defaultDeps, ...deps };
-    this.current = { loading: false, received: null, rowCount: 0, charts: [], smoothed: true, deleting: false, confirming: false };
+    this.current = { loading: false, received: null, rowCount: 0, charts: [], smoothed: true, deleting: false, confirming: false, summary: null, showEvents: true };
   }
 
   get state(): Readable<LogViewerState> {
@@ -121,6 +129,9 @@ export class LogViewer {
       this.log = decodeLog(recordOf(result));
       markStep(marks.logDecoded, { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length });
+      // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
+      this.update({ summary: summarizeFlight(this.seriesFor(this.log, false)) });
+      markStep(marks.logSummarized);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       showError(errorText(error));
@@ -129,11 +140,25 @@ export class LogViewer {
     }
   }
 
+  private seriesFor(log: DecodedLog, smoothed: boolean): LogSeries {
+    let series = this.seriesByMode.get(smoothed);
+    if (!series) {
+      series = buildLogSeries(log, { smoothed, filter: this.filter });
+      this.seriesByMode.set(smoothed, series);
+    }
+    return series;
+  }
+
+  /** The values the charts show (raw or smoothed); null before they are charted. */
+  get shownSeries(): LogSeries | null {
+    return this.current.charts.length > 0 ? (this.seriesByMode.get(this.current.smoothed) ?? null) : null;
+  }
+
   private chartsFor(smoothed: boolean): ChartSpec[] {
     let charts = this.chartsByMode.get(smoothed);
     if (!charts) {
       if (!this.log) return [];
-      const series = buildLogSeries(this.log, { smoothed, filter: this.filter });
+      const series = this.seriesFor(this.log, smoothed);
       markStep(marks.logSeries);
       charts = buildChartSpecs(series);
       markStep(marks.logChartsBuilt);
@@ -150,6 +175,10 @@ export class LogViewer {
     } catch (error) {
       this.deps.showError(errorText(error));
     }
+  }
+
+  showEvents(shown: boolean): void {
+    if (shown !== this.current.showEvents) this.update({ showEvents: shown });
   }
 
   exportCsv(): void {
