@@ -110,5 +110,7 @@ export async function realPointer(session) {
       }
     },
     doubleClick: (x, y) => xdotool('mousemove', ...at(x, y), 'click', '--repeat', 2, '--delay', 80, 1),
+    // A key or chord of the display's keyboard, such as "ctrl+v", to the focused window.
+    key: (chord) => xdotool('key', chord),
   };
 }

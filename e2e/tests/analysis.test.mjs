@@ -137,20 +137,20 @@ describe('the analysis of a flight in the log viewer', () => {
 
     await clickButton(page, 'Copy');
     await waitForText(page, "Copied the selection's statistics");
-    const copied = await page.evaluate(async () => {
+    // Pasted as a user pastes: Ctrl+V from the display's keyboard into a text area of the page.
+    await page.evaluate(() => {
       const area = document.createElement('textarea');
+      area.id = 'paste-here';
       document.body.append(area);
       area.focus();
-      const pasted = document.execCommand('paste');
-      const text = area.value;
-      area.remove();
-      return { pasted, text };
     });
-    if (copied.pasted) {
-      const lines = copied.text.trim().split('\n').map((line) => line.split('\t'));
-      assert.deepEqual(lines[0], table.header);
-      assert.deepEqual(lines.find((cells) => cells[0] === 'Altitude (m)'), Object.values(altitude));
-    }
+    await pointer.key('ctrl+v');
+    const pasted = await waitFor(() => page.$eval('#paste-here', (area) => area.value || null), { what: 'the pasted table' });
+    await page.$eval('#paste-here', (area) => area.remove());
+    const lines = pasted.trim().split('\n').map((line) => line.split('\t'));
+    assert.deepEqual(lines[0], table.header);
+    assert.equal(lines.length, 11);
+    assert.deepEqual(lines.find((cells) => cells[0] === 'Altitude (m)'), Object.values(altitude));
 
     // A quadratic fit of the altitude while coasting: the deceleration is 2a.
     await clickButton(page, 'Quadratic');
@@ -171,15 +171,18 @@ describe('the analysis of a flight in the log viewer', () => {
     await openLog(page, flightName);
     const chart = await page.$('[data-chart-title="Pressure"]');
     await chart.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+    // The pointer away from the charts: a chart under it would take its readout back to it.
+    await page.mouse.move(1, 1);
     await chart.focus();
     assert.equal(await chart.evaluate((element) => getComputedStyle(element).outlineStyle), 'solid');
     await page.keyboard.press('ArrowRight');
     const first = await readoutTime(page, 'Pressure');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowRight');
-    assert.ok(Math.abs((await readoutTime(page, 'Pressure')) - first - 0.02) < 1e-6, `${first} then ${await readoutTime(page, 'Pressure')}`);
+    // The readout has three decimals: rows 0.01 s apart read 0.009 to 0.011 s apart.
+    assert.ok(Math.abs((await readoutTime(page, 'Pressure')) - first - 0.02) < 0.0015, `${first} then ${await readoutTime(page, 'Pressure')}`);
     await page.keyboard.press('ArrowLeft');
-    assert.ok(Math.abs((await readoutTime(page, 'Pressure')) - first - 0.01) < 1e-6);
+    assert.ok(Math.abs((await readoutTime(page, 'Pressure')) - first - 0.01) < 0.0015, `${first} then ${await readoutTime(page, 'Pressure')}`);
 
     const edges = async () => {
       const box = await plotBox(page, 'Altitude');
