@@ -295,11 +295,11 @@ async function timePeerZoom(page, record, count, lineWidth) {
 // release of the mouse until the Selection panel shows the new range's table
 // (work), and until the next frame after that (frame). Returns { work, frame } lists of ms.
 function timeSelections(page, count) {
-  return page.evaluate(async (count) => {
+  return inChunks(count, (first, n) => page.evaluate(async (first, n) => {
     const over = document.querySelector('.line-chart .u-over');
     const box = over.getBoundingClientRect();
     const fire = (target, type, x) =>
-      target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + box.height / 2, button: 0, buttons: type === 'mouseup' ? 0 : 1, shiftKey: true }));
+      target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + box.height / 2, button: 0, buttons: type === 'mouseup' ? 0 : 1, shiftKey: true, movementX: 4, movementY: 0 }));
     const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     const macrotask = () => new Promise((resolve) => {
       const channel = new MessageChannel();
@@ -309,7 +309,7 @@ function timeSelections(page, count) {
     const heading = () => document.querySelector('.selection__range')?.textContent ?? '';
     const work = [];
     const frame = [];
-    for (let i = 0; i < count; i++) {
+    for (let i = first; i < first + n; i++) {
       await pause(50);
       const from = (i % 4) * 0.05;
       const to = 1 - (i % 3) * 0.05 - (i % 2) * 0.2;
@@ -319,14 +319,16 @@ function timeSelections(page, count) {
       fire(over, 'mousemove', to);
       const start = performance.now();
       fire(document, 'mouseup', to);
-      while (heading() === before) await macrotask();
+      while (heading() === before) {
+        if (performance.now() - start > 5000) throw new Error('no Selection panel 5 s after a Shift + drag');
+        await macrotask();
+      }
       work.push(performance.now() - start);
       await new Promise((resolve) => requestAnimationFrame(() => resolve()));
       frame.push(performance.now() - start);
     }
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
-    return { work, frame };
-  }, count);
+    return { sync: [], work, frame };
+  }, first, n));
 }
 
 // Peers in the same page on the same log: one plain pass taking the mean of every

@@ -6,7 +6,7 @@ import { drawOverlay, overlayLook, type OverlayTarget } from './overlayPlugin';
 function recordingTarget() {
   const lines: { x1: number; x2: number; stroke: string }[] = [];
   const rects: { left: number; width: number; fill: string }[] = [];
-  const texts: { text: string; x: number; align: string }[] = [];
+  const texts: { text: string; x: number; y: number }[] = [];
   const path: [number, number][] = [];
   const ctx = {
     strokeStyle: '',
@@ -24,7 +24,7 @@ function recordingTarget() {
     lineTo: (x: number, y: number) => path.push([x, y]),
     stroke: () => lines.push({ x1: path[0]?.[0], x2: path[path.length - 1]?.[0], stroke: ctx.strokeStyle }),
     fillRect: (left: number, _top: number, width: number) => rects.push({ left, width, fill: ctx.fillStyle }),
-    fillText: (text: string, x: number) => texts.push({ text, x, align: ctx.textAlign }),
+    fillText: (text: string, x: number, y: number) => texts.push({ text, x, y }),
     measureText: (text: string) => ({ width: text.length * 6 }),
   };
   // Plot from x = 100 to 500 px for times 0..10 s; y = value px.
@@ -42,15 +42,22 @@ const none: Overlay = { events: [], selection: null, fit: null };
 describe('the overlay on a chart', () => {
   it('draws each event inside the plot as a line down one pixel column, labelled, and leaves out those outside it', () => {
     const { target, lines, texts } = recordingTarget();
-    drawOverlay(target, { ...none, events: [{ label: 'Launch', time: 1 }, { label: 'Apogee', time: 9.9 }, { label: 'Landing', time: 12 }] }, 'Altitude');
-    expect(lines).toEqual([
-      { x1: 140.5, x2: 140.5, stroke: overlayLook.marker },
-      { x1: 496.5, x2: 496.5, stroke: overlayLook.marker },
-    ]);
-    // A label that would run past the plot's right edge goes on the line's left.
+    const events = [
+      { label: 'Launch', time: 1 },
+      { label: 'Burnout', time: 1.5 },
+      { label: 'Apogee', time: 5 },
+      { label: 'Landing', time: 9.9 },
+      { label: 'Beyond', time: 12 },
+    ];
+    drawOverlay(target, { ...none, events }, 'Altitude');
+    expect(lines).toEqual([140.5, 160.5, 300.5, 496.5].map((x) => ({ x1: x, x2: x, stroke: overlayLook.marker })));
+    // A label that would overlap the one before goes a line lower; one that would run past
+    // the plot's right edge goes on the line's left (labels are 6 px a letter here).
     expect(texts).toEqual([
-      { text: 'Launch', x: 143.5, align: 'left' },
-      { text: 'Apogee', x: 493.5, align: 'right' },
+      { text: 'Launch', x: 143.5, y: 12 },
+      { text: 'Burnout', x: 163.5, y: 25 },
+      { text: 'Apogee', x: 303.5, y: 12 },
+      { text: 'Landing', x: 451.5, y: 12 },
     ]);
   });
 

@@ -49,6 +49,9 @@ function drawEvents(target: OverlayTarget, events: Overlay['events'], pixelRatio
   ctx.lineWidth = 1;
   ctx.font = overlayLook.font.replace(/^\d+/, (size) => String(Number(size) * pixelRatio));
   ctx.textBaseline = 'top';
+  const lineHeight = 13 * pixelRatio;
+  // Where the last label ended on each line of labels: one that would overlap it goes a line lower.
+  const lineEnds: number[] = [];
   for (const { label, time } of events) {
     const x = target.x(time);
     if (!(x >= bbox.left && x <= bbox.left + bbox.width)) continue;
@@ -60,8 +63,12 @@ function drawEvents(target: OverlayTarget, events: Overlay['events'], pixelRatio
     // The label beside the line, on the side where it fits.
     const width = ctx.measureText(label).width;
     const right = at + 3 * pixelRatio + width <= bbox.left + bbox.width;
-    ctx.textAlign = right ? 'left' : 'right';
-    ctx.fillText(label, right ? at + 3 * pixelRatio : at - 3 * pixelRatio, bbox.top + 2 * pixelRatio);
+    const start = right ? at + 3 * pixelRatio : at - 3 * pixelRatio - width;
+    let line = lineEnds.findIndex((end) => end < start);
+    if (line < 0) line = lineEnds.length;
+    lineEnds[line] = start + width + 3 * pixelRatio;
+    ctx.textAlign = 'left';
+    ctx.fillText(label, start, bbox.top + 2 * pixelRatio + line * lineHeight);
   }
 }
 
