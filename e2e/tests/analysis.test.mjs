@@ -75,6 +75,10 @@ describe('the analysis of a flight in the log viewer', () => {
       return [top('.log-viewer__actions'), top('.summary'), top('.line-chart')];
     });
     assert.deepEqual([...order].sort((a, b) => a - b), order);
+    // Found in the recorded values: the same with the charts on the raw values.
+    await clickButton(page, 'Raw');
+    assert.deepEqual(await summaryRows(page), summary);
+    await clickButton(page, 'Smoothed');
   });
 
   it('marks the four events on all six charts at the same times, and hides them with the Events switch', async () => {
@@ -131,6 +135,12 @@ describe('the analysis of a flight in the log viewer', () => {
     assert.ok(firstRow >= t1 && firstRow < t1 + 0.01 && lastRow <= t2 && lastRow > t2 - 0.01, `${firstRow}..${lastRow} in ${t1}..${t2}`);
     assert.equal(Number(altitude.n), Math.round((lastRow - firstRow) / 0.01) + 1);
     assert.ok(Number(altitude.Slope) > 0, altitude.Slope);
+
+    // The table follows the values on screen: the raw altitude's noise is not smoothed away.
+    await clickButton(page, 'Raw');
+    await waitFor(async () => (await selectionTable(page)).rows['Altitude (m)'].SD !== altitude.SD, { what: 'the raw values in the table' });
+    await clickButton(page, 'Smoothed');
+    await waitFor(async () => (await selectionTable(page)).rows['Altitude (m)'].SD === altitude.SD, { what: 'the smoothed values in the table' });
 
     // Shaded on all six charts, and a zoom does not happen.
     for (const title of sixTitles) assert.deepEqual(await tintedAt(page, title, [0.25, 0.3, 0.35, 0.6, 0.7, 0.8]), [true, true, true, false, false, false], title);
