@@ -428,7 +428,8 @@ async function main() {
         hexToBytes: m['reply-bytes'] - m['reply-received'],
         join: m['reply-joined'] - m['reply-bytes'],
         decode: m['log-decoded'] - m['reply-joined'],
-        summary: m['log-summarized'] - m['log-decoded'],
+        convert: m['log-raw-series'] - m['log-decoded'],
+        summary: m['log-summarized'] - m['log-raw-series'],
         filter: m['log-series'] - m['log-summarized'],
         chartBuild: m['log-charts-built'] - m['log-series'],
         firstPaint: m['log-painted'] - m['log-charts-built'],
@@ -468,7 +469,7 @@ async function main() {
     const selections = await timeSelections(page, Number(options.selections));
     const peers = await timePeerAnalysis(page, record, Number(options.selections));
 
-    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'summary', 'filter', 'chartBuild', 'firstPaint', 'total'];
+    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'summary', 'filter', 'chartBuild', 'firstPaint', 'total'];
     console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
     const total = median(loads.map((load) => load.total));

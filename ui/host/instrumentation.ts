@@ -9,6 +9,8 @@ export const marks = {
   logRequested: 'corvane:log-requested',
   logDecoded: 'corvane:log-decoded',
   logSeries: 'corvane:log-series',
+  // A loaded log's values converted to their units (the raw values).
+  logRawSeries: 'corvane:log-raw-series',
   // The flight summary of a loaded log has been computed.
   logSummarized: 'corvane:log-summarized',
   logChartsBuilt: 'corvane:log-charts-built',

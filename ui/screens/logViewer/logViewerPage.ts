@@ -15,7 +15,7 @@ import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
-import { buildLogSeries, type LogSeries } from '../../logviewer/logSeries';
+import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import { summarizeFlight, type FlightSummary, type NoFlight } from '../../logviewer/analysis/flightSummary';
 
 export const storedLogsPath = '/manage/data';
@@ -130,7 +130,9 @@ export class LogViewer {
       markStep(marks.logDecoded, { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length });
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
-      this.update({ summary: summarizeFlight(this.seriesFor(this.log, false)) });
+      const raw = this.seriesFor(this.log, false);
+      markStep(marks.logRawSeries);
+      this.update({ summary: summarizeFlight(raw) });
       markStep(marks.logSummarized);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
@@ -143,7 +145,8 @@ export class LogViewer {
   private seriesFor(log: DecodedLog, smoothed: boolean): LogSeries {
     let series = this.seriesByMode.get(smoothed);
     if (!series) {
-      series = buildLogSeries(log, { smoothed, filter: this.filter });
+      // The smoothed values from the converted ones, converted once.
+      series = smoothed ? smoothLogSeries(this.seriesFor(log, false), this.filter) : buildLogSeries(log, { smoothed: false });
       this.seriesByMode.set(smoothed, series);
     }
     return series;
