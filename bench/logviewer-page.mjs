@@ -415,7 +415,10 @@ async function main() {
       }
       await page.evaluate(() => performance.clearMarks());
       await openLog(page, logName);
-      const painted = await waitFor(async () => (await marksOf(page))['log-painted'] !== undefined, { timeout: 60000, what: 'the painted charts' }).catch(() => false);
+      const painted = await waitFor(async () => {
+        const m = await marksOf(page);
+        return m['log-painted'] !== undefined && m['log-summarized'] !== undefined;
+      }, { timeout: 60000, what: 'the painted charts and the summary' }).catch(() => false);
       const rowsSeen = await decodedRows(page);
       if (!painted || rowsSeen !== rowCount) {
         console.error(`load ${attempts}: ${rowsSeen} of ${rowCount} rows arrived; trying again`);
@@ -429,11 +432,13 @@ async function main() {
         join: m['reply-joined'] - m['reply-bytes'],
         decode: m['log-decoded'] - m['reply-joined'],
         convert: m['log-raw-series'] - m['log-decoded'],
-        summary: m['log-summarized'] - m['log-raw-series'],
-        filter: m['log-series'] - m['log-summarized'],
+        summary: m['log-summary-started'] - m['log-raw-series'],
+        filter: m['log-series'] - m['log-summary-started'],
         chartBuild: m['log-charts-built'] - m['log-series'],
         firstPaint: m['log-painted'] - m['log-charts-built'],
         total: m['log-painted'] - m['reply-received'],
+        summaryReady: m['log-summarized'] - m['log-raw-series'],
+        summaryAfterPaint: m['log-summarized'] - m['log-painted'],
       });
     }
     const heapAfter = await heapUsed(client);
@@ -498,7 +503,8 @@ async function main() {
         `frame p50 ${(median(zoom.frame) / median(peerZoomWide.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoomWide.frame, 95)).toFixed(2)}`,
     );
     console.log('flight summary and selection statistics, ms');
-    console.log(`  summary in the load (median of the loads)   ${fmt(median(loads.map((load) => load.summary)))}`);
+    console.log(`  summary's part of the load (handing the series to its worker)   ${fmt(median(loads.map((load) => load.summary)))}`);
+    console.log(`  summary shown, from the series converted   ${fmt(median(loads.map((load) => load.summaryReady)))}; after the charts were painted ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
     console.log(`  peer: one plain pass, the mean of every series over all rows   ${spread(peers.pass)}`);
     console.log(`  selection: mouse released to its table in the page   ${spread(selections.work)}   to the next frame ${spread(selections.frame)}`);
     console.log(`  peer: straightforward statistics of the same rows, ten series   ${spread(peers.stats)}`);

@@ -1,9 +1,18 @@
 // Helpers for reading the log viewer's analysis from the screen: the flight
 // summary, the event markers drawn on the charts, a selected range's table and fit.
+import { waitFor } from './wait.mjs';
 
 // The summary's rows as { label: text }.
 export const summaryRows = (page) =>
   page.$$eval('.summary .summary__row', (rows) => Object.fromEntries(rows.map((row) => [row.querySelector('dt').textContent.trim(), row.querySelector('dd').textContent.trim()])));
+
+// The summary's rows once they are shown: the flight is found while the charts are drawn.
+export async function shownSummary(page) {
+  return waitFor(async () => {
+    const rows = await summaryRows(page);
+    return Object.keys(rows).length > 0 ? rows : null;
+  }, { what: 'the flight summary' });
+}
 
 // The selection's heading and its table as { header, rows: { [series]: { [column]: text } } }, or null without one.
 export const selectionTable = (page) =>

@@ -7,7 +7,7 @@ import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { clickButton, goInApp, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
-import { columnsInColour, fitRows, plotBox, readoutTime, selectionTable, summaryRows, tintedAt } from '../lib/logAnalysis.mjs';
+import { columnsInColour, fitRows, plotBox, readoutTime, selectionTable, shownSummary, summaryRows, tintedAt } from '../lib/logAnalysis.mjs';
 
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
 const markerColour = [255, 196, 0];
@@ -54,8 +54,7 @@ describe('the analysis of a flight in the log viewer', () => {
 
   it('sums up the flight above the charts', async () => {
     await openLog(page, flightName);
-    await waitForText(page, 'Flight summary');
-    const summary = await summaryRows(page);
+    const summary = await shownSummary(page);
     assert.deepEqual(Object.keys(summary), ['Apogee', 'Time to apogee', 'Max vertical speed', 'Max acceleration', 'Burn time', 'Descent rate', 'Flight time', 'Lowest battery voltage']);
     const apogee = summary.Apogee.match(/^(\d+\.\d) m at (\d+\.\d\d) s$/);
     assert.ok(apogee, summary.Apogee);
@@ -83,6 +82,7 @@ describe('the analysis of a flight in the log viewer', () => {
 
   it('marks the four events on all six charts at the same times, and hides them with the Events switch', async () => {
     await openLog(page, flightName);
+    await shownSummary(page);
     const markers = async () => {
       const all = {};
       for (const title of sixTitles) all[title] = await columnsInColour(page, title, markerColour);
@@ -111,7 +111,7 @@ describe('the analysis of a flight in the log viewer', () => {
 
   it('selects a stretch with Shift + drag, tabulates it, copies it, fits it, and lets it go with Escape', async () => {
     await openLog(page, flightName);
-    const apogee = number((await summaryRows(page)).Apogee);
+    const apogee = number((await shownSummary(page)).Apogee);
     const box = await plotBox(page, 'Altitude');
     // The coast, from 20 % to 38 % of the log.
     // The chart library reads a drag only from real pointer motion: the display's own pointer and keyboard.
@@ -217,7 +217,7 @@ describe('the analysis of a flight in the log viewer', () => {
   it('shows the overview of a log without a flight', async () => {
     await openLog(page, 'desk.csv');
     await waitForText(page, 'No flight detected in this log');
-    const summary = await summaryRows(page);
+    const summary = await shownSummary(page);
     assert.deepEqual(summary, { Duration: '59.99 s', Rows: '6000' });
     const altitude = await page.$$eval('.summary__series tr', (rows) =>
       rows.map((row) => [...row.children].map((cell) => cell.textContent.trim())).find((cells) => cells[0] === 'Altitude (m)'),

@@ -19,7 +19,11 @@ interface Setup {
   heldDuringCall: boolean[];
 }
 
-function setup(fileName: string, answer: (call: HostCall) => Promise<unknown>, { gettingBattery = false } = {}): Setup {
+function setup(
+  fileName: string,
+  answer: (call: HostCall) => Promise<unknown>,
+  { gettingBattery = false, summarize }: { gettingBattery?: boolean; summarize?: LogViewerDeps['summarize'] } = {},
+): Setup {
   const gate = new InterruptGate();
   if (gettingBattery) gate.release('gettingBattery');
   const heldDuringCall: boolean[] = [];
@@ -28,7 +32,7 @@ function setup(fileName: string, answer: (call: HostCall) => Promise<unknown>, {
     return answer(call);
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
-  const viewer = new LogViewer(fileName, { gate, ...deps } as Partial<LogViewerDeps>);
+  const viewer = new LogViewer(fileName, { gate, ...deps, ...(summarize ? { summarize } : {}) } as Partial<LogViewerDeps>);
   return { viewer, calls, gate, deps, heldDuringCall };
 }
 
@@ -241,6 +245,7 @@ describe('the flight summary', () => {
     const { series, truth } = syntheticFlight({ noise: { altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed: 7 } });
     const { viewer } = setup('flight.csv', async () => recordReply(recordOf(series)));
     await viewer.load();
+    await viewer.summaryDone;
     const summary = get(viewer.state).summary;
     if (summary?.kind !== 'flight') throw new Error(`no flight found: ${JSON.stringify(summary)}`);
     expect(summary.apogeeHeight).toBeCloseTo(truth.apogeeHeight, -0.5);
@@ -256,9 +261,23 @@ describe('the flight summary', () => {
     expect(get(viewer.state).showEvents).toBe(false);
   });
 
+  it('does not hold up the charts, and reports a summary that failed', async () => {
+    let fail: (error: Error) => void = () => {};
+    const summarize = () => new Promise<never>((_resolve, reject) => (fail = reject));
+    const { viewer: waiting, deps } = setup('flight.csv', async () => recordReply(`${row}\n`), { summarize });
+    await waiting.load();
+    expect(get(waiting.state)).toMatchObject({ loading: false, summary: null });
+    expect(get(waiting.state).charts).toHaveLength(6);
+    fail(new Error('The summary worker failed'));
+    await waiting.summaryDone;
+    expect(deps.showError.mock.calls).toEqual([['The summary worker failed']]);
+    expect(get(waiting.state).charts).toHaveLength(6);
+  });
+
   it('gives the overview of a log without a flight', async () => {
     const { viewer } = setup('desk.csv', async () => recordReply(recordOf(syntheticBenchLog({ seconds: 20 }))));
     await viewer.load();
+    await viewer.summaryDone;
     expect(get(viewer.state).summary).toMatchObject({ kind: 'no flight', rowCount: 2001 });
   });
 });

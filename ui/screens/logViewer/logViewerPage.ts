@@ -16,7 +16,8 @@ import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
 import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
-import { summarizeFlight, type FlightSummary, type NoFlight } from '../../logviewer/analysis/flightSummary';
+import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
+import { summarizeInBackground } from './backgroundSummary';
 
 export const storedLogsPath = '/manage/data';
 const loadWaitMs = 1000;
@@ -47,6 +48,7 @@ export interface LogViewerDeps {
   showError: (text: string) => void;
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
+  summarize: (series: LogSeries) => Promise<FlightSummary | NoFlight>;
 }
 
 const defaultDeps: LogViewerDeps = {
@@ -56,6 +58,7 @@ const defaultDeps: LogViewerDeps = {
   showError: toasts.error,
   goTo: navigate,
   download: offerDownload,
+  summarize: summarizeInBackground,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -87,6 +90,8 @@ export class LogViewer {
   private log: DecodedLog | null = null;
   private chartsByMode = new Map<boolean, ChartSpec[]>();
   private seriesByMode = new Map<boolean, LogSeries>();
+  /** Settles once the summary of the loaded log is shown (or has failed, with its message shown). */
+  summaryDone: Promise<void> = Promise.resolve();
 
   constructor(fileName: string, deps: Partial<LogViewerDeps> = {}) {
     this.fileName = fileName;
@@ -132,13 +137,24 @@ export class LogViewer {
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
       const raw = this.seriesFor(this.log, false);
       markStep(marks.logRawSeries);
-      this.update({ summary: summarizeFlight(raw) });
-      markStep(marks.logSummarized);
+      this.summaryDone = this.showSummary(raw);
+      markStep(marks.logSummaryStarted);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       showError(errorText(error));
     } finally {
       this.update({ loading: false, received: null });
+    }
+  }
+
+  // Found while the charts are built and painted; shown when it arrives.
+  private async showSummary(raw: LogSeries): Promise<void> {
+    try {
+      const summary = await this.deps.summarize(raw);
+      this.update({ summary });
+      markStep(marks.logSummarized);
+    } catch (error) {
+      this.deps.showError(errorText(error));
     }
   }
 
