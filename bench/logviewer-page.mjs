@@ -21,6 +21,7 @@ const { values: options } = parseArgs({
     loads: { type: 'string', default: '3' },
     moves: { type: 'string', default: '200' },
     zooms: { type: 'string', default: '40' },
+    selections: { type: 'string', default: '20' },
     // Records a DevTools trace of the zooms into this file, for chrome://tracing or the DevTools' Performance panel.
     trace: { type: 'string' },
     // Records a CPU profile of the zooms into this file (a .cpuprofile for the DevTools).
@@ -290,6 +291,101 @@ async function timePeerZoom(page, record, count, lineWidth) {
   return times;
 }
 
+// Shift + drags over a quarter to the whole of the log, each timed from the
+// release of the mouse until the Selection panel shows the new range's table
+// (work), and until the next frame after that (frame). Returns { work, frame } lists of ms.
+function timeSelections(page, count) {
+  return inChunks(count, (first, n) => page.evaluate(async (first, n) => {
+    const over = document.querySelector('.line-chart .u-over');
+    const box = over.getBoundingClientRect();
+    const fire = (target, type, x) =>
+      target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: box.left + x * box.width, clientY: box.top + box.height / 2, button: 0, buttons: type === 'mouseup' ? 0 : 1, shiftKey: true, movementX: 4, movementY: 0 }));
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const macrotask = () => new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+    const heading = () => document.querySelector('.selection__range')?.textContent ?? '';
+    const work = [];
+    const frame = [];
+    for (let i = first; i < first + n; i++) {
+      await pause(50);
+      const from = (i % 4) * 0.05;
+      const to = 1 - (i % 3) * 0.05 - (i % 2) * 0.2;
+      const before = heading();
+      fire(over, 'mousedown', from);
+      fire(over, 'mousemove', (from + to) / 2);
+      fire(over, 'mousemove', to);
+      const start = performance.now();
+      fire(document, 'mouseup', to);
+      while (heading() === before) {
+        if (performance.now() - start > 5000) throw new Error('no Selection panel 5 s after a Shift + drag');
+        await macrotask();
+      }
+      work.push(performance.now() - start);
+      await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      frame.push(performance.now() - start);
+    }
+    return { sync: [], work, frame };
+  }, first, n));
+}
+
+// Peers in the same page on the same log: one plain pass taking the mean of every
+// series over all rows (the least any look at all the values costs, beside the
+// summary), and a straightforward computation of a selection's statistics (n, min
+// and max with their times, mean, sample SD, peak to peak, RMS, least-squares slope,
+// trapezoidal integral; sums in one pass) over the rows in the middle 80 % of the
+// log, for ten series. Returns { pass, stats } lists of ms.
+function timePeerAnalysis(page, record, count) {
+  return page.evaluate(
+    (text, count) => {
+      const lines = text.split('\n').filter((line) => line !== '');
+      const columns = Array.from({ length: 11 }, () => new Float64Array(lines.length));
+      lines.forEach((line, i) => line.split(',').forEach((field, c) => (columns[c][i] = Number(field))));
+      const time = columns[0].map((t) => t / 10000);
+      const series = columns.slice(1).map((column) => column.map((v) => v / 100));
+      const pass = [];
+      const stats = [];
+      let sink = 0;
+      for (let k = 0; k < count; k++) {
+        let start = performance.now();
+        for (const values of series) {
+          let sum = 0;
+          for (let i = 0; i < values.length; i++) sum += values[i];
+          sink += sum / values.length;
+        }
+        pass.push(performance.now() - start);
+        start = performance.now();
+        const t1 = time[0] + 0.1 * (time[time.length - 1] - time[0]);
+        const t2 = time[0] + 0.9 * (time[time.length - 1] - time[0]);
+        for (const values of series) {
+          let n = 0, st = 0, sy = 0, sty = 0, stt = 0, syy = 0, min = Infinity, max = -Infinity, minAt = NaN, maxAt = NaN, area = 0, lastT = NaN, lastY = NaN;
+          for (let i = 0; i < values.length; i++) {
+            const t = time[i];
+            if (t < t1 || t > t2) continue;
+            const y = values[i];
+            n++; st += t; sy += y; sty += t * y; stt += t * t; syy += y * y;
+            if (y < min) { min = y; minAt = t; }
+            if (y > max) { max = y; maxAt = t; }
+            if (n > 1) area += ((t - lastT) * (y + lastY)) / 2;
+            lastT = t; lastY = y;
+          }
+          const mean = sy / n;
+          const sd = Math.sqrt((syy - n * mean * mean) / (n - 1));
+          const slope = (sty - (st * sy) / n) / (stt - (st * st) / n);
+          sink += mean + sd + slope + area + Math.sqrt(syy / n) + (max - min) + minAt + maxAt;
+        }
+        stats.push(performance.now() - start);
+      }
+      globalThis.benchSink = sink;
+      return { pass, stats };
+    },
+    record,
+    count,
+  );
+}
+
 async function main() {
   const record = flightRecord(rowCount);
   const logsDir = await mkdtemp(join(tmpdir(), 'corvane-bench-'));
@@ -319,7 +415,10 @@ async function main() {
       }
       await page.evaluate(() => performance.clearMarks());
       await openLog(page, logName);
-      const painted = await waitFor(async () => (await marksOf(page))['log-painted'] !== undefined, { timeout: 60000, what: 'the painted charts' }).catch(() => false);
+      const painted = await waitFor(async () => {
+        const m = await marksOf(page);
+        return m['log-painted'] !== undefined && m['log-summarized'] !== undefined;
+      }, { timeout: 60000, what: 'the painted charts and the summary' }).catch(() => false);
       const rowsSeen = await decodedRows(page);
       if (!painted || rowsSeen !== rowCount) {
         console.error(`load ${attempts}: ${rowsSeen} of ${rowCount} rows arrived; trying again`);
@@ -332,10 +431,14 @@ async function main() {
         hexToBytes: m['reply-bytes'] - m['reply-received'],
         join: m['reply-joined'] - m['reply-bytes'],
         decode: m['log-decoded'] - m['reply-joined'],
-        filter: m['log-series'] - m['log-decoded'],
+        convert: m['log-raw-series'] - m['log-decoded'],
+        summary: m['log-summary-started'] - m['log-raw-series'],
+        filter: m['log-series'] - m['log-summary-started'],
         chartBuild: m['log-charts-built'] - m['log-series'],
         firstPaint: m['log-painted'] - m['log-charts-built'],
         total: m['log-painted'] - m['reply-received'],
+        summaryReady: m['log-summarized'] - m['log-raw-series'],
+        summaryAfterPaint: m['log-summarized'] - m['log-painted'],
       });
     }
     const heapAfter = await heapUsed(client);
@@ -368,7 +471,10 @@ async function main() {
     const peerZoom = await timePeerZoom(page, record, Number(options.zooms), 1);
     const peerZoomWide = await timePeerZoom(page, record, Number(options.zooms), 1.5);
 
-    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'filter', 'chartBuild', 'firstPaint', 'total'];
+    const selections = await timeSelections(page, Number(options.selections));
+    const peers = await timePeerAnalysis(page, record, Number(options.selections));
+
+    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'summary', 'filter', 'chartBuild', 'firstPaint', 'total'];
     console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
     const total = median(loads.map((load) => load.total));
@@ -396,6 +502,13 @@ async function main() {
       `  zoom / peer zoom with 1.5 px lines: work p50 ${(median(zoom.work) / median(peerZoomWide.work)).toFixed(2)} p95 ${(percentile(zoom.work, 95) / percentile(peerZoomWide.work, 95)).toFixed(2)}; ` +
         `frame p50 ${(median(zoom.frame) / median(peerZoomWide.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoomWide.frame, 95)).toFixed(2)}`,
     );
+    console.log('flight summary and selection statistics, ms');
+    console.log(`  summary's part of the load (handing the series to its worker)   ${fmt(median(loads.map((load) => load.summary)))}`);
+    console.log(`  summary shown, from the series converted   ${fmt(median(loads.map((load) => load.summaryReady)))}; after the charts were painted ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
+    console.log(`  peer: one plain pass, the mean of every series over all rows   ${spread(peers.pass)}`);
+    console.log(`  selection: mouse released to its table in the page   ${spread(selections.work)}   to the next frame ${spread(selections.frame)}`);
+    console.log(`  peer: straightforward statistics of the same rows, ten series   ${spread(peers.stats)}`);
+    console.log(`  summary / plain pass ${(median(loads.map((load) => load.summary)) / median(peers.pass)).toFixed(2)}; selection table / straightforward statistics ${(median(selections.work) / median(peers.stats)).toFixed(2)}`);
     console.log(`JS heap after the load (after GC): ${(heapAfter / 1e6).toFixed(1)} MB, before: ${(heapBefore / 1e6).toFixed(1)} MB`);
     console.log(`  heap after / record size ${(heapAfter / record.length).toFixed(2)}; growth / record size ${((heapAfter - heapBefore) / record.length).toFixed(2)}`);
     console.log(`renderer resident size (V8 heap plus typed arrays and the rest): ${(residentAfter / 1e6).toFixed(1)} MB after, ${(residentBefore / 1e6).toFixed(1)} MB before`);

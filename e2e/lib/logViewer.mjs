@@ -98,11 +98,19 @@ export async function realPointer(session) {
   const at = (x, y) => [Math.round(Number(origin.X) + x), Math.round(Number(origin.Y) + y)];
   return {
     move: (x, y) => xdotool('mousemove', ...at(x, y)),
-    async drag(from, to, y) {
-      await xdotool('mousemove', ...at(from, y), 'mousedown', 1);
-      for (let step = 1; step <= 5; step++) await xdotool('mousemove', ...at(from + ((to - from) * step) / 5, y));
-      await xdotool('mouseup', 1);
+    // `shift`: with the Shift key held from before the press until after the release.
+    async drag(from, to, y, { shift = false } = {}) {
+      if (shift) await xdotool('keydown', 'shift');
+      try {
+        await xdotool('mousemove', ...at(from, y), 'mousedown', 1);
+        for (let step = 1; step <= 5; step++) await xdotool('mousemove', ...at(from + ((to - from) * step) / 5, y));
+        await xdotool('mouseup', 1);
+      } finally {
+        if (shift) await xdotool('keyup', 'shift');
+      }
     },
     doubleClick: (x, y) => xdotool('mousemove', ...at(x, y), 'click', '--repeat', 2, '--delay', 80, 1),
+    // A key or chord of the display's keyboard, such as "ctrl+v", to the focused window.
+    key: (chord) => xdotool('key', chord),
   };
 }

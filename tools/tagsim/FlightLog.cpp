@@ -49,8 +49,20 @@ Motion motionAt(double u, double apogeeMetres, double ascentSeconds)
         double left = 1 - s;
         return {apogeeMetres * (1 - left * left / (1 - boostShare)), -2 * apogeeMetres / ((1 - boostShare) * span), false};
     }
-    double s = (u - apogee) / (touchDown - apogee);
-    return {apogeeMetres * (1 - s), 0, true};
+    // From apogee it falls with the coast's deceleration, so that the top of the flight is one
+    // smooth arc (no kink a parabola fitted around apogee would be pulled by), until it reaches
+    // the speed at which a constant-rate descent lands it at touchDown: with c that deceleration
+    // and D the descent's length, the free fall lasts the root tau of c/2 tau^2 - c D tau + h = 0.
+    double scale = ascentSeconds / (apogee - liftOff); // seconds per unit of u
+    double fall = (u - apogee) * scale;
+    double descentSeconds = (touchDown - apogee) * scale;
+    double deceleration = 2 * apogeeMetres / ((1 - boostShare) * ascentSeconds * ascentSeconds);
+    double freeFall = descentSeconds - std::sqrt(descentSeconds * descentSeconds - 2 * apogeeMetres / deceleration);
+    if (fall < freeFall)
+        return {apogeeMetres - deceleration * fall * fall / 2, -deceleration, true};
+    double speed = deceleration * freeFall;
+    double altitude = apogeeMetres - deceleration * freeFall * freeFall / 2 - speed * (fall - freeFall);
+    return {std::max(0.0, altitude), 0, true};
 }
 
 } // namespace

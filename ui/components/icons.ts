@@ -8,6 +8,7 @@ import ChevronLeft from '@lucide/svelte/icons/chevron-left';
 import ChevronRight from '@lucide/svelte/icons/chevron-right';
 import Circle from '@lucide/svelte/icons/circle';
 import CircleHelp from '@lucide/svelte/icons/circle-help';
+import Copy from '@lucide/svelte/icons/copy';
 import Cpu from '@lucide/svelte/icons/cpu';
 import Download from '@lucide/svelte/icons/download';
 import LoaderCircle from '@lucide/svelte/icons/loader-circle';
@@ -29,6 +30,7 @@ interface IconEntry {
 const table = {
   'arrow-right': { component: ArrowRight },
   ban: { component: Ban },
+  copy: { component: Copy },
   'battery-full': { component: BatteryFull },
   check: { component: Check },
   'chevron-left': { component: ChevronLeft },

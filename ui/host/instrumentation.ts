@@ -9,6 +9,12 @@ export const marks = {
   logRequested: 'corvane:log-requested',
   logDecoded: 'corvane:log-decoded',
   logSeries: 'corvane:log-series',
+  // A loaded log's values converted to their units (the raw values).
+  logRawSeries: 'corvane:log-raw-series',
+  // The flight summary of a loaded log has been handed to its worker.
+  logSummaryStarted: 'corvane:log-summary-started',
+  // The flight summary of a loaded log has arrived.
+  logSummarized: 'corvane:log-summarized',
   logChartsBuilt: 'corvane:log-charts-built',
   logPainted: 'corvane:log-painted',
   // One per file list received by the stored logs screen; tests count them.

@@ -3,7 +3,7 @@
 import { writable, type Readable } from 'svelte/store';
 
 // How the charts zoom, told beside them: nothing on a chart shows it.
-export const zoomHint = 'Drag across a chart to zoom in; double-click a chart to see the whole log again.';
+export const zoomHint = 'Drag across a chart to zoom in; double-click a chart to see the whole log again. Shift + drag selects a stretch to measure.';
 
 // A time range, or null for the whole log.
 export type TimeWindow = readonly [number, number] | null;

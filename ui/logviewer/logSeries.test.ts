@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { KalmanFilter } from './kalman';
 import { decodeLog } from './logRecord';
-import { buildLogSeries, type LogSeries } from './logSeries';
+import { buildLogSeries, smoothLogSeries, type LogSeries } from './logSeries';
 
 const valueSeries = ['pressure', 'accelX', 'accelY', 'accelZ', 'gyroX', 'gyroY', 'gyroZ', 'voltage', 'magnitude', 'altitude'] as const;
 
@@ -87,5 +87,17 @@ describe('buildLogSeries', () => {
       expect(same(fresh[name], [...first[name]]), name).toBe(true);
     }
     expect(log.numbers.map((a) => [...a])).toEqual(before);
+  });
+});
+
+describe('smoothLogSeries', () => {
+  it('gives the smoothed series to the last bit from the converted ones, leaving them as they were', () => {
+    const log = decodeLog(['5000,101300,10,-20,981,100,-100,250,3712,990,1500', '6000,101290,12,-18,979,110,-90,240,3711,985,1400', '7000,101280,14,-16,983,90,-80,260,3709,988,1300'].join('\n'));
+    const raw = buildLogSeries(log, { smoothed: false });
+    const rawAltitude = Array.from(raw.altitude);
+    const smoothed = smoothLogSeries(raw, new KalmanFilter());
+    const built = buildLogSeries(log, { smoothed: true, filter: new KalmanFilter() });
+    for (const name of [...valueSeries, 'time', 'domain'] as const) expect(same(smoothed[name], Array.from(built[name])), name).toBe(true);
+    expect(same(raw.altitude, rawAltitude)).toBe(true);
   });
 });

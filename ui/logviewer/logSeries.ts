@@ -71,3 +71,16 @@ export function buildLogSeries(log: Pick<DecodedLog, 'numbers'>, { smoothed = tr
   }
   return series;
 }
+
+/**
+ * The smoothed series from the converted ones (`buildLogSeries` with `smoothed:
+ * false`), without converting again: the same values as building them smoothed.
+ * Time and voltage are shared with `raw`.
+ */
+export function smoothLogSeries(raw: LogSeries, filter: KalmanFilter = new KalmanFilter()): LogSeries {
+  const series = { ...raw };
+  for (const { series: name, smoothed: filtered } of valueColumns) {
+    if (filtered) series[name] = filter.filterSeries(raw[name]);
+  }
+  return series;
+}

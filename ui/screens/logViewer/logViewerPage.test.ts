@@ -3,10 +3,13 @@ import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
+import type { LogSeries } from '../../logviewer/logSeries';
+import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
+import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syntheticFlight';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
 import { Visit } from '../../workspace/visit';
-import { LogViewer, noRecordText, type LogViewerOptions } from './logViewerPage';
+import { LogViewer, noRecordText, type LogViewerDeps, type LogViewerOptions } from './logViewerPage';
 
 const acknowledged = '001A00';
 
@@ -23,7 +26,11 @@ interface Setup {
 function setup(
   fileName: string,
   answer: (call: HostCall) => Promise<unknown>,
-  { gettingBattery = false, expectedSize }: { gettingBattery?: boolean; expectedSize?: bigint | null } = {},
+  {
+    gettingBattery = false,
+    expectedSize,
+    summarize,
+  }: { gettingBattery?: boolean; expectedSize?: bigint | null; summarize?: LogViewerDeps['summarize'] } = {},
 ): Setup {
   const gate = new InterruptGate();
   if (gettingBattery) gate.release('gettingBattery');
@@ -34,7 +41,7 @@ function setup(
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
   const visit = new Visit();
-  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps } as LogViewerOptions);
+  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps, ...(summarize ? { summarize } : {}) } as LogViewerOptions);
   return { viewer, visit, calls, gate, deps, heldDuringCall };
 }
 
@@ -321,5 +328,66 @@ describe('deleting the log', () => {
     await first;
     expect(calls).toHaveLength(2);
     expect(deps.goTo).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the flight summary', () => {
+  // A log in the tag's row format: time in 0.1 ms, pressure in Pa, accelerations in 0.01 m/s², angular
+  // velocities in 0.01 dps, voltage in mV, magnitude and altitude in hundredths.
+  function recordOf(series: LogSeries): string {
+    const columns: [Float64Array, number][] = [
+      [series.time, 10000],
+      [series.pressure, 100],
+      [series.accelX, 100],
+      [series.accelY, 100],
+      [series.accelZ, 100],
+      [series.gyroX, 100],
+      [series.gyroY, 100],
+      [series.gyroZ, 100],
+      [series.voltage, 1000],
+      [series.magnitude, 100],
+      [series.altitude, 100],
+    ];
+    return Array.from(series.time, (_, i) => columns.map(([values, scale]) => Math.round(values[i] * scale)).join(',')).join('\n') + '\n';
+  }
+
+  it('is found once from the recorded values, whichever values the charts show', async () => {
+    const { series, truth } = syntheticFlight({ noise: { altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed: 7 } });
+    const { viewer } = setup('flight.csv', async () => recordReply(recordOf(series)));
+    await viewer.load();
+    await viewer.summaryDone;
+    const summary = get(viewer.state).summary;
+    if (summary?.kind !== 'flight') throw new Error(`no flight found: ${JSON.stringify(summary)}`);
+    expect(summary.apogeeHeight).toBeCloseTo(truth.apogeeHeight, -0.5);
+    expect(get(viewer.state).showEvents).toBe(true);
+    // The smoothed values hold a lower, later apogee: the summary is not taken from them.
+    const smoothed = viewer.shownSeries!;
+    const fromSmoothed = summarizeFlight(smoothed);
+    expect(fromSmoothed.kind === 'flight' && fromSmoothed.apogeeAltitude).not.toBe(summary.apogeeAltitude);
+    viewer.showSmoothed(false);
+    expect(get(viewer.state).summary).toBe(summary);
+    expect(viewer.shownSeries).not.toBe(smoothed);
+    viewer.showEvents(false);
+    expect(get(viewer.state).showEvents).toBe(false);
+  });
+
+  it('does not hold up the charts, and reports a summary that failed', async () => {
+    let fail: (error: Error) => void = () => {};
+    const summarize = () => new Promise<never>((_resolve, reject) => (fail = reject));
+    const { viewer: waiting, deps } = setup('flight.csv', async () => recordReply(`${row}\n`), { summarize });
+    await waiting.load();
+    expect(get(waiting.state)).toMatchObject({ loading: false, summary: null });
+    expect(get(waiting.state).charts).toHaveLength(6);
+    fail(new Error('The summary worker failed'));
+    await waiting.summaryDone;
+    expect(deps.showError.mock.calls).toEqual([['The summary worker failed']]);
+    expect(get(waiting.state).charts).toHaveLength(6);
+  });
+
+  it('gives the overview of a log without a flight', async () => {
+    const { viewer } = setup('desk.csv', async () => recordReply(recordOf(syntheticBenchLog({ seconds: 20 }))));
+    await viewer.load();
+    await viewer.summaryDone;
+    expect(get(viewer.state).summary).toMatchObject({ kind: 'no flight', rowCount: 2001 });
   });
 });

@@ -18,7 +18,9 @@ import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArrival';
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
-import { buildLogSeries } from '../../logviewer/logSeries';
+import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
+import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
+import { summarizeInBackground } from './backgroundSummary';
 
 export const storedLogsPath = '/manage/data';
 const loadWaitMs = 1000;
@@ -39,6 +41,10 @@ export interface LogViewerState {
   smoothed: boolean;
   deleting: boolean;
   confirming: boolean;
+  // The flight found in the recorded values, or the log's overview; null until a log has loaded.
+  summary: FlightSummary | NoFlight | null;
+  // Whether the charts mark launch, burnout, apogee and landing.
+  showEvents: boolean;
 }
 
 export interface LogViewerDeps {
@@ -48,6 +54,7 @@ export interface LogViewerDeps {
   showError: (text: string) => void;
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
+  summarize: (series: LogSeries) => Promise<FlightSummary | NoFlight>;
 }
 
 export interface LogViewerOptions extends Partial<LogViewerDeps> {
@@ -62,6 +69,7 @@ const defaultDeps: LogViewerDeps = {
   showError: toasts.error,
   goTo: navigate,
   download: offerDownload,
+  summarize: summarizeInBackground,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -86,6 +94,8 @@ export class LogViewer {
     smoothed: true,
     deleting: false,
     confirming: false,
+    summary: null,
+    showEvents: true,
   });
   private current: LogViewerState;
   // The decoded record: its lines go into the export, its columns into the charts.
@@ -93,6 +103,9 @@ export class LogViewer {
   private chartsByMode = new Map<boolean, ChartSpec[]>();
   // The log's size as listed, when known: how much is still to come, and whether all of it came.
   readonly expectedSize: bigint | null;
+  private seriesByMode = new Map<boolean, LogSeries>();
+  /** Settles once the summary of the loaded log is shown (or has failed, with its message shown). */
+  summaryDone: Promise<void> = Promise.resolve();
 
   // The visit's work stops at the first answer that comes after the viewer was left
   // or another tag was picked: no message, no state, no move to another screen.
@@ -113,6 +126,8 @@ export class LogViewer {
       smoothed: true,
       deleting: false,
       confirming: false,
+      summary: null,
+      showEvents: true,
     };
   }
 
@@ -156,6 +171,11 @@ export class LogViewer {
       this.log = decodeLog(arrival.whole ? text : wholeLines(text));
       markStep(marks.logDecoded, { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
+      // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
+      const raw = this.seriesFor(this.log, false);
+      markStep(marks.logRawSeries);
+      this.summaryDone = this.showSummary(raw);
+      markStep(marks.logSummaryStarted);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       if (this.visit.current) showError(errorText(error));
@@ -169,15 +189,42 @@ export class LogViewer {
     if (this.current.loading) return;
     this.log = null;
     this.chartsByMode.clear();
-    this.update({ rowCount: 0, incomplete: null, charts: [], smoothed: true });
+    this.seriesByMode.clear();
+    this.update({ rowCount: 0, incomplete: null, charts: [], smoothed: true, summary: null });
     await this.load();
+  }
+
+  // Found while the charts are built and painted; shown when it arrives.
+  private async showSummary(raw: LogSeries): Promise<void> {
+    try {
+      const summary = await this.deps.summarize(raw);
+      this.update({ summary });
+      markStep(marks.logSummarized);
+    } catch (error) {
+      this.deps.showError(errorText(error));
+    }
+  }
+
+  private seriesFor(log: DecodedLog, smoothed: boolean): LogSeries {
+    let series = this.seriesByMode.get(smoothed);
+    if (!series) {
+      // The smoothed values from the converted ones, converted once.
+      series = smoothed ? smoothLogSeries(this.seriesFor(log, false), this.filter) : buildLogSeries(log, { smoothed: false });
+      this.seriesByMode.set(smoothed, series);
+    }
+    return series;
+  }
+
+  /** The values the charts show (raw or smoothed); null before they are charted. */
+  get shownSeries(): LogSeries | null {
+    return this.current.charts.length > 0 ? (this.seriesByMode.get(this.current.smoothed) ?? null) : null;
   }
 
   private chartsFor(smoothed: boolean): ChartSpec[] {
     let charts = this.chartsByMode.get(smoothed);
     if (!charts) {
       if (!this.log) return [];
-      const series = buildLogSeries(this.log, { smoothed, filter: this.filter });
+      const series = this.seriesFor(this.log, smoothed);
       markStep(marks.logSeries);
       charts = buildChartSpecs(series);
       markStep(marks.logChartsBuilt);
@@ -194,6 +241,10 @@ export class LogViewer {
     } catch (error) {
       this.deps.showError(errorText(error));
     }
+  }
+
+  showEvents(shown: boolean): void {
+    if (shown !== this.current.showEvents) this.update({ showEvents: shown });
   }
 
   // A log that arrived incomplete is never offered as if it were the whole log.

@@ -1,0 +1,80 @@
+import { describe, expect, it } from 'vitest';
+import { get } from 'svelte/store';
+import type { LogSeries } from '../../logviewer/logSeries';
+import { valueSeries } from '../../logviewer/analysis/logOverview';
+import { chartOf, RangeSelection } from './rangeSelection';
+
+// Five rows at 0.1 s; altitude 10·t + `offset`, every other series zero.
+function series(offset: number): LogSeries {
+  const time = Float64Array.of(0, 0.1, 0.2, 0.3, 0.4);
+  const zeros = () => new Float64Array(time.length);
+  const log = { time, domain: [0, 0.4] } as unknown as LogSeries;
+  for (const name of valueSeries) log[name] = zeros();
+  log.altitude = time.map((t) => 10 * t + offset);
+  return log;
+}
+
+const altitudeRow = (selection: RangeSelection) => get(selection.state).rows.find((cells) => cells[0] === 'Altitude (m)');
+
+describe('a selected time range', () => {
+  it('uses the times as shown (four decimals), in either order, and tabulates every series', () => {
+    const selection = new RangeSelection();
+    selection.useSeries(series(0));
+    selection.select(0.29996, 0.10004);
+    const state = get(selection.state);
+    expect(state.range).toEqual([0.1, 0.3]);
+    expect(state.heading).toBe('from 0.10 s to 0.30 s (Δt 0.20 s)');
+    expect(state.rows.map((cells) => cells[0])).toHaveLength(valueSeries.length);
+    // n, Min, its time, Max, its time, Mean: the rows at 0.1, 0.2 and 0.3 s, as the heading says.
+    expect(altitudeRow(selection)?.slice(1, 7)).toEqual(['3', '1', '0.10', '3', '0.30', '2']);
+    expect(selection.tableText.split('\n')[0].split('\t')[0]).toBe('Series');
+  });
+
+  it('follows the values on screen, and empties when they are gone or the selection is cleared', () => {
+    const selection = new RangeSelection();
+    selection.useSeries(series(0));
+    selection.select(0, 0.4);
+    expect(altitudeRow(selection)?.[6]).toBe('2');
+    selection.useSeries(series(100));
+    expect(altitudeRow(selection)?.[6]).toBe('102');
+    selection.clear();
+    expect(get(selection.state)).toMatchObject({ range: null, rows: [], fitCurve: null });
+    expect(selection.tableText).toBe('');
+  });
+
+  it('fits the chosen series and draws the curve on its chart; too few rows give the message and no curve', () => {
+    const selection = new RangeSelection();
+    selection.useSeries(series(0));
+    selection.select(0, 0.4);
+    selection.chooseFit('altitude', 'Linear');
+    let state = get(selection.state);
+    expect(state.fitRows[0]).toMatchObject({ label: 'a' });
+    expect(parseFloat(state.fitRows[0].text)).toBeCloseTo(10, 9);
+    expect(state.fitRows[0].text).toMatch(/ m\/s$/);
+    expect(state.fitCurve?.chart).toBe('Altitude');
+    expect(state.fitCurve?.values[0]).toBeCloseTo(0, 9);
+
+    selection.select(0.2, 0.2);
+    state = get(selection.state);
+    expect(state.fitCurve).toBeNull();
+    expect(state.fitRows[0].text).toMatch(/^Not enough rows/);
+
+    selection.chooseFit('altitude', null);
+    expect(get(selection.state).fitRows).toEqual([]);
+  });
+
+  it('knows the chart of every series', () => {
+    expect(valueSeries.map(chartOf)).toEqual([
+      'Altitude',
+      'Linear Acceleration',
+      'Linear Acceleration',
+      'Linear Acceleration',
+      'Angular Velocity',
+      'Angular Velocity',
+      'Angular Velocity',
+      'Pressure',
+      'Acceleration Magnitude',
+      'Battery Voltage',
+    ]);
+  });
+});

@@ -1,0 +1,98 @@
+// The Selection panel's state: a time range chosen with Shift + drag, the
+// statistics of every series over it (from the values on screen, raw or
+// smoothed), and an optional fit of one series. The screen forwards the drag,
+// the Raw/Smoothed switch and the panel's choices; the texts come from the
+// analysis modules.
+import { writable, type Readable } from 'svelte/store';
+import { chartLayouts } from '../../logviewer/chartSpecs';
+import type { FittedCurve } from '../../logviewer/chartOverlay';
+import type { LogSeries, ValueSeries } from '../../logviewer/logSeries';
+import { fitSelection, fittedCurve, type Fit, type FitModel, type NoFit } from '../../logviewer/analysis/fits';
+import { fitRows, type FitRow } from '../../logviewer/analysis/fitText';
+import { valueSeries } from '../../logviewer/analysis/logOverview';
+import { rangeStats, type RangeStats } from '../../logviewer/analysis/rangeStats';
+import { selectionHeading, shownTime, statsCells, statsHeader, statsTableText } from '../../logviewer/analysis/statsTable';
+
+export interface SelectionState {
+  /** The times used, as shown; null without a selection. */
+  range: readonly [number, number] | null;
+  heading: string;
+  rows: string[][];
+  /** The series the fit is for, and the model; no fit while the model is null. */
+  fitSeries: ValueSeries;
+  fitModel: FitModel | null;
+  fitRows: FitRow[];
+  /** The fitted curve for the chart of the fitted series. */
+  fitCurve: FittedCurve | null;
+}
+
+export const selectionHeader = statsHeader;
+
+const empty: SelectionState = { range: null, heading: '', rows: [], fitSeries: 'altitude', fitModel: null, fitRows: [], fitCurve: null };
+
+/** Title of the chart that shows `name`. */
+export function chartOf(name: ValueSeries): string {
+  return chartLayouts.find((layout) => layout.series.some(([, key]) => key === name))?.title ?? '';
+}
+
+export class RangeSelection {
+  private readonly store = writable<SelectionState>(empty);
+  private current: SelectionState = empty;
+  private series: LogSeries | null = null;
+  private stats: RangeStats | null = null;
+
+  get state(): Readable<SelectionState> {
+    return { subscribe: this.store.subscribe };
+  }
+
+  /** The table as tab-separated text with its header row; empty without a selection. */
+  get tableText(): string {
+    return this.stats ? statsTableText(this.stats) : '';
+  }
+
+  /** Selects the rows from `from` to `to` of the values on screen, as rounded for showing. */
+  select(from: number, to: number): void {
+    const range = [shownTime(Math.min(from, to)), shownTime(Math.max(from, to))] as const;
+    this.recompute({ ...this.current, range });
+  }
+
+  /** The values on screen changed (Raw or Smoothed, or a new log): the numbers follow them. */
+  useSeries(series: LogSeries | null): void {
+    if (series === this.series) return;
+    this.series = series;
+    this.recompute(this.current);
+  }
+
+  chooseFit(fitSeries: ValueSeries, fitModel: FitModel | null): void {
+    this.recompute({ ...this.current, fitSeries, fitModel });
+  }
+
+  clear(): void {
+    this.recompute({ ...this.current, range: null });
+  }
+
+  private recompute(next: SelectionState): void {
+    const { range, fitSeries, fitModel } = next;
+    const series = this.series;
+    if (!range || !series) {
+      this.stats = null;
+      this.publish({ ...next, range, heading: '', rows: [], fitRows: [], fitCurve: null });
+      return;
+    }
+    const [from, to] = range;
+    this.stats = rangeStats(series.time, valueSeries.map((name) => ({ name, values: series[name] })), from, to);
+    const fit: Fit | NoFit | null = fitModel ? fitSelection(series.time, series[fitSeries], from, to, fitModel) : null;
+    this.publish({
+      ...next,
+      heading: selectionHeading(from, to),
+      rows: statsCells(this.stats),
+      fitRows: fit ? fitRows(fit, fitSeries) : [],
+      fitCurve: fit?.kind === 'fit' ? { chart: chartOf(fitSeries), ...fittedCurve(fit) } : null,
+    });
+  }
+
+  private publish(state: SelectionState): void {
+    this.current = state;
+    this.store.set(state);
+  }
+}
