@@ -144,7 +144,8 @@ describe('the firmware update screen', () => {
   });
 
   it('forgets the selection when the dialog is cancelled, and both flashes wait for a file again', async () => {
-    assert.deepEqual(await buttonsDisabled(page), [false, false, false]);
+    // The file of the test before is still chosen; its flow ends just after its last line.
+    await waitFor(async () => JSON.stringify(await buttonsDisabled(page)) === '[false,false,false]', { what: 'the flashes usable again' });
     assert.equal(await hintShown(page), false);
     await chooseInDialog(null);
     await selectFile(page, 'Could not select file');
