@@ -124,12 +124,15 @@ describe('summarizeFlight on logs without a flight', () => {
   const shaken = syntheticBenchLog({ swing: 30 });
   const knocked = withValue(syntheticBenchLog(), 'accelZ', 3000, 80);
   const stairs = syntheticBenchLog({ drift: 6 });
+  // 15 m in all, but slowly: the weather moving the pressure, not a climb.
+  const weather = syntheticBenchLog({ seconds: 900, drift: 15 });
 
   it.each([
     ['a tag moved about on a bench', syntheticBenchLog()],
     ['a tag shaken hard, well over 2 g', shaken],
     ['a knock on the desk', knocked],
     ['a tag carried up one floor', stairs],
+    ['an altitude drifting 15 m over a quarter of an hour', weather],
   ])('%s is no flight', (_, series) => {
     expect(noFlight(series).rowCount).toBe(series.time.length);
   });
@@ -157,9 +160,13 @@ describe('summarizeFlight on logs without a flight', () => {
     expect(summary.series.voltage).toEqual({ min: NaN, max: NaN, mean: NaN });
   });
 
-  it('sums up a log of no rows', () => {
-    const empty = buildLogSeries(decodeLog(''), { smoothed: false });
-    expect(noFlight(empty)).toMatchObject({ rowCount: 0, duration: NaN });
+  it.each([
+    [0, NaN],
+    [1, 0],
+    [2, 0.01],
+  ])('sums up a log of %i rows', (rows, duration) => {
+    const text = Array.from({ length: rows }, (_, i) => `${100 * i},101325,0,0,981,0,0,0,3700,981,1200\n`).join('');
+    expect(noFlight(buildLogSeries(decodeLog(text), { smoothed: false }))).toMatchObject({ rowCount: rows, duration });
   });
 });
 
