@@ -432,12 +432,11 @@ async function main() {
         join: m['reply-joined'] - m['reply-bytes'],
         decode: m['log-decoded'] - m['reply-joined'],
         convert: m['log-raw-series'] - m['log-decoded'],
-        summary: m['log-summary-started'] - m['log-raw-series'],
-        filter: m['log-series'] - m['log-summary-started'],
+        filter: m['log-series'] - m['log-raw-series'],
         chartBuild: m['log-charts-built'] - m['log-series'],
         firstPaint: m['log-painted'] - m['log-charts-built'],
         total: m['log-painted'] - m['reply-received'],
-        summaryReady: m['log-summarized'] - m['log-raw-series'],
+        summaryPost: m['log-summary-started'] - m['log-summary-requested'],
         summaryAfterPaint: m['log-summarized'] - m['log-painted'],
       });
     }
@@ -474,7 +473,7 @@ async function main() {
     const selections = await timeSelections(page, Number(options.selections));
     const peers = await timePeerAnalysis(page, record, Number(options.selections));
 
-    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'summary', 'filter', 'chartBuild', 'firstPaint', 'total'];
+    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'filter', 'chartBuild', 'firstPaint', 'total'];
     console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
     const total = median(loads.map((load) => load.total));
@@ -503,12 +502,12 @@ async function main() {
         `frame p50 ${(median(zoom.frame) / median(peerZoomWide.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoomWide.frame, 95)).toFixed(2)}`,
     );
     console.log('flight summary and selection statistics, ms');
-    console.log(`  summary's part of the load (handing the series to its worker)   ${fmt(median(loads.map((load) => load.summary)))}`);
-    console.log(`  summary shown, from the series converted   ${fmt(median(loads.map((load) => load.summaryReady)))}; after the charts were painted ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
+    console.log(`  summary: asked for once the charts are painted (adds nothing before); handing the series to its worker takes ${fmt(median(loads.map((load) => load.summaryPost)))} of the page's thread`);
+    console.log(`  summary shown after the charts were painted   ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
     console.log(`  peer: one plain pass, the mean of every series over all rows   ${spread(peers.pass)}`);
     console.log(`  selection: mouse released to its table in the page   ${spread(selections.work)}   to the next frame ${spread(selections.frame)}`);
     console.log(`  peer: straightforward statistics of the same rows, ten series   ${spread(peers.stats)}`);
-    console.log(`  summary / plain pass ${(median(loads.map((load) => load.summary)) / median(peers.pass)).toFixed(2)}; selection table / straightforward statistics ${(median(selections.work) / median(peers.stats)).toFixed(2)}`);
+    console.log(`  handing to the worker / plain pass ${(median(loads.map((load) => load.summaryPost)) / median(peers.pass)).toFixed(2)}; selection table / straightforward statistics ${(median(selections.work) / median(peers.stats)).toFixed(2)}`);
     console.log(`JS heap after the load (after GC): ${(heapAfter / 1e6).toFixed(1)} MB, before: ${(heapBefore / 1e6).toFixed(1)} MB`);
     console.log(`  heap after / record size ${(heapAfter / record.length).toFixed(2)}; growth / record size ${((heapAfter - heapBefore) / record.length).toFixed(2)}`);
     console.log(`renderer resident size (V8 heap plus typed arrays and the rest): ${(residentAfter / 1e6).toFixed(1)} MB after, ${(residentBefore / 1e6).toFixed(1)} MB before`);

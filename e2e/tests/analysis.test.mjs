@@ -112,6 +112,11 @@ describe('the analysis of a flight in the log viewer', () => {
   it('selects a stretch with Shift + drag, tabulates it, copies it, fits it, and lets it go with Escape', async () => {
     await openLog(page, flightName);
     const apogee = number((await shownSummary(page)).Apogee);
+    // The charts draw a change of the selection at their next frame.
+    const tinted = async (title, fractions, expected) => {
+      const same = async () => JSON.stringify(await tintedAt(page, title, fractions)) === JSON.stringify(expected);
+      await waitFor(same, { what: `the shading of ${title} at ${fractions}: ${expected}` });
+    };
     const box = await plotBox(page, 'Altitude');
     // The coast, from 20 % to 38 % of the log.
     // The chart library reads a drag only from real pointer motion: the display's own pointer and keyboard.
@@ -143,7 +148,7 @@ describe('the analysis of a flight in the log viewer', () => {
     await waitFor(async () => (await selectionTable(page)).rows['Altitude (m)'].SD === altitude.SD, { what: 'the smoothed values in the table' });
 
     // Shaded on all six charts, and a zoom does not happen.
-    for (const title of sixTitles) assert.deepEqual(await tintedAt(page, title, [0.25, 0.3, 0.35, 0.6, 0.7, 0.8]), [true, true, true, false, false, false], title);
+    for (const title of sixTitles) await tinted(title, [0.25, 0.3, 0.35, 0.6, 0.7, 0.8], [true, true, true, false, false, false]);
 
     await clickButton(page, 'Copy');
     await waitForText(page, "Copied the selection's statistics");
@@ -174,7 +179,7 @@ describe('the analysis of a flight in the log viewer', () => {
 
     await page.keyboard.press('Escape');
     await waitFor(async () => (await selectionTable(page)) === null, { what: 'the selection to go' });
-    assert.deepEqual(await tintedAt(page, 'Pressure', [0.25, 0.3, 0.35]), [false, false, false]);
+    await tinted('Pressure', [0.25, 0.3, 0.35], [false, false, false]);
   });
 
   it('moves the readout row by row and zooms from the keyboard on a focused chart, with its focus shown', async () => {
@@ -209,6 +214,10 @@ describe('the analysis of a flight in the log viewer', () => {
     // Two halvings around the readout, in the middle of the log: a quarter of the width, around it.
     assert.ok(Math.abs(zoomed[1] - zoomed[0] - (whole[1] - whole[0]) / 4) < 0.1, `${zoomed} of ${whole}`);
     assert.ok(zoomed[0] < first && zoomed[1] > first, `${zoomed} around ${first}`);
+    await chart.focus();
+    await page.keyboard.press('-');
+    const wider = await edges();
+    assert.ok(Math.abs(wider[1] - wider[0] - (whole[1] - whole[0]) / 2) < 0.1, `${wider} of ${whole}`);
     await chart.focus();
     await page.keyboard.press('0');
     assert.deepEqual(await edges(), whole);

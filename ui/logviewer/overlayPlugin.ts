@@ -105,13 +105,23 @@ export function drawOverlay(target: OverlayTarget, overlay: Overlay, chart: stri
   ctx.restore();
 }
 
-/** A plugin that draws `overlay` on the chart titled `chart`, and redraws the chart when it changes. */
+/**
+ * A plugin that draws `overlay` on the chart titled `chart`, and redraws the chart
+ * when it changes: once, at the next frame, however many changes came before it, so
+ * that what changed it (a selection's table) shows first.
+ */
 export function overlayPlugin(overlay: ChartOverlay, chart: string): uPlot.Plugin {
   let stop = () => {};
+  let frame = 0;
   return {
     hooks: {
       init: (self) => {
-        stop = overlay.listen(() => self.redraw(false));
+        stop = overlay.listen(() => {
+          frame ||= requestAnimationFrame(() => {
+            frame = 0;
+            self.redraw(false);
+          });
+        });
       },
       draw: (self) => {
         const target: OverlayTarget = {
@@ -122,7 +132,10 @@ export function overlayPlugin(overlay: ChartOverlay, chart: string): uPlot.Plugi
         };
         drawOverlay(target, overlay.value, chart, devicePixelRatio || 1);
       },
-      destroy: () => stop(),
+      destroy: () => {
+        stop();
+        cancelAnimationFrame(frame);
+      },
     },
   };
 }

@@ -55,6 +55,13 @@ export interface LogViewerDeps {
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
   summarize: (series: LogSeries) => Promise<FlightSummary | NoFlight>;
+  // Resolves once what the screen shows now has been painted.
+  painted: () => Promise<void>;
+}
+
+function afterTwoFrames(): Promise<void> {
+  if (typeof requestAnimationFrame === 'undefined') return Promise.resolve();
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
 }
 
 export interface LogViewerOptions extends Partial<LogViewerDeps> {
@@ -70,6 +77,7 @@ const defaultDeps: LogViewerDeps = {
   goTo: navigate,
   download: offerDownload,
   summarize: summarizeInBackground,
+  painted: afterTwoFrames,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -175,7 +183,6 @@ export class LogViewer {
       const raw = this.seriesFor(this.log, false);
       markStep(marks.logRawSeries);
       this.summaryDone = this.showSummary(raw);
-      markStep(marks.logSummaryStarted);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       if (this.visit.current) showError(errorText(error));
@@ -194,10 +201,14 @@ export class LogViewer {
     await this.load();
   }
 
-  // Found while the charts are built and painted; shown when it arrives.
+  // Asked for once the charts are painted, so that it does not hold them up; shown when it arrives.
   private async showSummary(raw: LogSeries): Promise<void> {
     try {
-      const summary = await this.deps.summarize(raw);
+      await this.deps.painted();
+      markStep(marks.logSummaryRequested);
+      const found = this.deps.summarize(raw);
+      markStep(marks.logSummaryStarted);
+      const summary = await found;
       this.update({ summary });
       markStep(marks.logSummarized);
     } catch (error) {
