@@ -87,11 +87,11 @@ compare('decode, lines made too', () => decodeLog(text).lines.length, () => peer
   compare('series, smoothed: decoded log vs row objects', () => buildLogSeries(log, { filter }), () => peerSeries(rows, filter));
 }
 {
-  const specs = buildChartSpecs(buildLogSeries(decodeLog(text), { filter }));
+  const charts = buildChartSpecs(buildLogSeries(decodeLog(text), { filter }));
   compare(
     'six chart windows vs one pass for extremes',
-    () => specs.map((spec) => new ChartWindow(spec.time, spec.series.map((one) => one.values))),
-    () => specs.map((spec) => spec.series.map((one) => peerExtremes(one.values))),
+    () => charts.map((chart) => new ChartWindow(chart.time, chart.series.map((one) => one.values))),
+    () => charts.map((chart) => chart.series.map((one) => peerExtremes(one.values))),
   );
 }
 compare('decode + smoothed series, end to end', () => buildLogSeries(decodeLog(text), { filter }), () => peerSeries(peerDecode(text).rows, filter));

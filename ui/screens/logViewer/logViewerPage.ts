@@ -88,12 +88,9 @@ function recordOf(result: CallResult & { success: true }): string {
   throw new Error(noRecordText);
 }
 
-export class LogViewer {
-  readonly fileName: string;
-  private readonly deps: LogViewerDeps;
-  // One filter per visit, built before the load; it keeps nothing between runs.
-  private readonly filter = new KalmanFilter();
-  private readonly store = writable<LogViewerState>({
+// Nothing loaded yet: smoothed values and event markers are what a log opens with.
+function initialState(): LogViewerState {
+  return {
     loading: false,
     received: null,
     rowCount: 0,
@@ -104,8 +101,16 @@ export class LogViewer {
     confirming: false,
     summary: null,
     showEvents: true,
-  });
-  private current: LogViewerState;
+  };
+}
+
+export class LogViewer {
+  readonly fileName: string;
+  private readonly deps: LogViewerDeps;
+  // One filter per visit, built before the load; it keeps nothing between runs.
+  private readonly filter = new KalmanFilter();
+  private current: LogViewerState = initialState();
+  private readonly store = writable<LogViewerState>(this.current);
   // The decoded record: its lines go into the export, its columns into the charts.
   private log: DecodedLog | null = null;
   private chartsByMode = new Map<boolean, ChartSpec[]>();
@@ -125,18 +130,6 @@ export class LogViewer {
     this.fileName = fileName;
     this.deps = { ...defaultDeps, ...deps };
     this.expectedSize = expectedSize !== undefined ? expectedSize : listedSize(visit.device?.port, fileName);
-    this.current = {
-      loading: false,
-      received: null,
-      rowCount: 0,
-      incomplete: null,
-      charts: [],
-      smoothed: true,
-      deleting: false,
-      confirming: false,
-      summary: null,
-      showEvents: true,
-    };
   }
 
   get state(): Readable<LogViewerState> {
