@@ -1,12 +1,22 @@
 import { csvContentType } from './csvExport';
 
+// The file last offered. The host reads it only after the user has answered its
+// save dialog, however long that takes, so it stays readable until another file
+// replaces it or the screen that offered it is left.
+let offered: string | null = null;
+
 // Hands text to the web view as a file download; the host asks where to save it.
 export function offerDownload(content: string, fileName: string): void {
-  const url = URL.createObjectURL(new Blob([content], { type: csvContentType }));
+  releaseDownload();
+  offered = URL.createObjectURL(new Blob([content], { type: csvContentType }));
   const link = document.createElement('a');
-  link.href = url;
+  link.href = offered;
   link.download = fileName;
   link.click();
-  // The host reads the content only after the user has answered its save dialog.
-  setTimeout(() => URL.revokeObjectURL(url), 10 * 60_000);
+}
+
+// Frees the file last offered (its screen is left).
+export function releaseDownload(): void {
+  if (offered !== null) URL.revokeObjectURL(offered);
+  offered = null;
 }
