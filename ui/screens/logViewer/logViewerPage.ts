@@ -48,7 +48,8 @@ export interface LogViewerDeps {
   showError: (text: string) => void;
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
-  summarize: (series: LogSeries) => Promise<FlightSummary | NoFlight>;
+  // The summary of `raw`, converted from `numbers`, which it may take away (see backgroundSummary.ts).
+  summarize: (numbers: readonly Float64Array[], raw: LogSeries) => Promise<FlightSummary | NoFlight>;
   // Resolves once what the screen shows now has been painted.
   painted: () => Promise<void>;
 }
@@ -145,7 +146,8 @@ export class LogViewer {
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
       const raw = this.seriesFor(this.log, false);
       markStep(marks.logRawSeries);
-      this.summaryDone = this.showSummary(raw);
+      // Every series is built from the raw values from now on: the log's number columns go to the summary.
+      this.summaryDone = this.showSummary(this.log.numbers, raw);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       showError(errorText(error));
@@ -155,11 +157,11 @@ export class LogViewer {
   }
 
   // Asked for once the charts are painted, so that it does not hold them up; shown when it arrives.
-  private async showSummary(raw: LogSeries): Promise<void> {
+  private async showSummary(numbers: readonly Float64Array[], raw: LogSeries): Promise<void> {
     try {
       await this.deps.painted();
       markStep(marks.logSummaryRequested);
-      const found = this.deps.summarize(raw);
+      const found = this.deps.summarize(numbers, raw);
       markStep(marks.logSummaryStarted);
       const summary = await found;
       this.update({ summary });
