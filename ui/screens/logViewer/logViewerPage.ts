@@ -50,13 +50,6 @@ export interface LogViewerDeps {
   download: (content: string, fileName: string) => void;
   // The summary of `raw`, converted from `numbers`, which it may take away (see backgroundSummary.ts).
   summarize: (numbers: readonly Float64Array[], raw: LogSeries) => Promise<FlightSummary | NoFlight>;
-  // Resolves once what the screen shows now has been painted.
-  painted: () => Promise<void>;
-}
-
-function afterTwoFrames(): Promise<void> {
-  if (typeof requestAnimationFrame === 'undefined') return Promise.resolve();
-  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
 }
 
 const defaultDeps: LogViewerDeps = {
@@ -67,7 +60,6 @@ const defaultDeps: LogViewerDeps = {
   goTo: navigate,
   download: offerDownload,
   summarize: summarizeInBackground,
-  painted: afterTwoFrames,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -156,10 +148,9 @@ export class LogViewer {
     }
   }
 
-  // Asked for once the charts are painted, so that it does not hold them up; shown when it arrives.
+  // Found (in a worker) while the charts are built and painted; shown when it arrives.
   private async showSummary(numbers: readonly Float64Array[], raw: LogSeries): Promise<void> {
     try {
-      await this.deps.painted();
       markStep(marks.logSummaryRequested);
       const found = this.deps.summarize(numbers, raw);
       markStep(marks.logSummaryStarted);
