@@ -502,8 +502,8 @@ async function main() {
         `frame p50 ${(median(zoom.frame) / median(peerZoomWide.frame)).toFixed(2)} p95 ${(percentile(zoom.frame, 95) / percentile(peerZoomWide.frame, 95)).toFixed(2)}`,
     );
     console.log('flight summary and selection statistics, ms');
-    console.log(`  summary: asked for once the charts are painted (adds nothing before); handing the series to its worker takes ${fmt(median(loads.map((load) => load.summaryPost)))} of the page's thread`);
-    console.log(`  summary shown after the charts were painted   ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
+    console.log(`  summary: handing the log's columns to its worker takes ${fmt(median(loads.map((load) => load.summaryPost)))} of the page's thread (its whole part of the load)`);
+    console.log(`  summary shown, after the charts were painted (negative: before)   ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
     console.log(`  peer: one plain pass, the mean of every series over all rows   ${spread(peers.pass)}`);
     console.log(`  selection: mouse released to its table in the page   ${spread(selections.work)}   to the next frame ${spread(selections.frame)}`);
     console.log(`  peer: straightforward statistics of the same rows, ten series   ${spread(peers.stats)}`);

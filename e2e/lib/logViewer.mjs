@@ -35,6 +35,8 @@ export async function openLog(page, name, { beforeOpen } = {}) {
     timeout: 60000,
     what: `the end of loading ${name}`,
   });
+  // The flight summary comes in its own time; until it does, the page is still settling.
+  await waitFor(() => page.evaluate(() => document.querySelector('.log-viewer__summary-pending') === null), { what: `the flight summary of ${name}` });
 }
 
 export function buttonState(page, label) {

@@ -11,7 +11,7 @@ export const marks = {
   logSeries: 'corvane:log-series',
   // A loaded log's values converted to their units (the raw values).
   logRawSeries: 'corvane:log-raw-series',
-  // The charts of a loaded log are painted: its flight summary is asked for.
+  // A loaded log's flight summary is asked for.
   logSummaryRequested: 'corvane:log-summary-requested',
   // The flight summary of a loaded log has been handed to its worker.
   logSummaryStarted: 'corvane:log-summary-started',

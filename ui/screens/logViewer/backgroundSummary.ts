@@ -1,28 +1,32 @@
 // The flight summary of a log, computed in a worker so that it does not hold up
-// the charts; where the page cannot start one (the tests' Node, a web view that
+// the page; where the page cannot start one (the tests' Node, a web view that
 // refuses it), or the worker fails, on the page's thread instead.
+//
+// The worker is handed the decoded log's number columns, not sent a copy: a copy
+// of 250 000 rows costs the page's thread tens of milliseconds. The columns are
+// gone from the page afterwards; it must have converted them already.
 import { summarizeFlight, type FlightSummary, type NoFlight } from '../../logviewer/analysis/flightSummary';
 import type { LogSeries } from '../../logviewer/logSeries';
 
 export type Summary = FlightSummary | NoFlight;
 
-function inWorker(series: LogSeries): Promise<Summary> {
+function inWorker(numbers: readonly Float64Array[]): Promise<Summary> {
   const worker = new Worker(new URL('./summaryWorker.ts', import.meta.url), { type: 'module' });
   return new Promise<Summary>((resolve, reject) => {
     worker.onmessage = (event: MessageEvent<Summary>) => resolve(event.data);
     worker.onerror = (event) => reject(new Error(event.message || 'The summary worker failed'));
     worker.onmessageerror = () => reject(new Error('The summary worker sent what could not be read'));
-    // A copy: the page keeps the series for the Raw values and the selection.
-    worker.postMessage(series);
+    worker.postMessage(numbers, numbers.map((column) => column.buffer));
   }).finally(() => worker.terminate());
 }
 
-export async function summarizeInBackground(series: LogSeries): Promise<Summary> {
-  if (typeof Worker === 'undefined') return summarizeFlight(series);
+/** The summary of `raw`, the values converted from `numbers`; `numbers` are handed to the worker. */
+export async function summarizeInBackground(numbers: readonly Float64Array[], raw: LogSeries): Promise<Summary> {
+  if (typeof Worker === 'undefined') return summarizeFlight(raw);
   try {
-    return await inWorker(series);
+    return await inWorker(numbers);
   } catch {
     // The worker could not run it; the same computation here gives the same summary.
-    return summarizeFlight(series);
+    return summarizeFlight(raw);
   }
 }

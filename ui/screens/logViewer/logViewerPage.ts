@@ -54,14 +54,8 @@ export interface LogViewerDeps {
   showError: (text: string) => void;
   goTo: (path: string) => void;
   download: (content: string, fileName: string) => void;
-  summarize: (series: LogSeries) => Promise<FlightSummary | NoFlight>;
-  // Resolves once what the screen shows now has been painted.
-  painted: () => Promise<void>;
-}
-
-function afterTwoFrames(): Promise<void> {
-  if (typeof requestAnimationFrame === 'undefined') return Promise.resolve();
-  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+  // The summary of `raw`, converted from `numbers`, which it may take away (see backgroundSummary.ts).
+  summarize: (numbers: readonly Float64Array[], raw: LogSeries) => Promise<FlightSummary | NoFlight>;
 }
 
 export interface LogViewerOptions extends Partial<LogViewerDeps> {
@@ -77,7 +71,6 @@ const defaultDeps: LogViewerDeps = {
   goTo: navigate,
   download: offerDownload,
   summarize: summarizeInBackground,
-  painted: afterTwoFrames,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -175,7 +168,8 @@ export class LogViewer {
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
       const raw = this.seriesFor(this.log, false);
       markStep(marks.logRawSeries);
-      this.summaryDone = this.showSummary(raw);
+      // Every series is built from the raw values from now on: the log's number columns go to the summary.
+      this.summaryDone = this.showSummary(this.log.numbers, raw);
       this.update({ charts: this.chartsFor(true) });
     } catch (error) {
       if (this.visit.current) showError(errorText(error));
@@ -194,12 +188,11 @@ export class LogViewer {
     await this.load();
   }
 
-  // Asked for once the charts are painted, so that it does not hold them up; shown when it arrives.
-  private async showSummary(raw: LogSeries): Promise<void> {
+  // Found (in a worker) while the charts are built and painted; shown when it arrives.
+  private async showSummary(numbers: readonly Float64Array[], raw: LogSeries): Promise<void> {
     try {
-      await this.deps.painted();
       markStep(marks.logSummaryRequested);
-      const found = this.deps.summarize(raw);
+      const found = this.deps.summarize(numbers, raw);
       markStep(marks.logSummaryStarted);
       const summary = await found;
       this.update({ summary });

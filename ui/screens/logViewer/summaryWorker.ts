@@ -1,9 +1,10 @@
-// Finds a log's flight away from the page's thread: the charts are built and
-// painted meanwhile. Takes the converted series, answers with the summary.
+// Finds a log's flight away from the page's thread. Takes the decoded log's
+// columns (handed over, not copied), converts them as the page does, and
+// answers with the summary.
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
-import type { LogSeries } from '../../logviewer/logSeries';
+import { buildLogSeries } from '../../logviewer/logSeries';
 
 // The worker's own scope (the UI is typed for a page's window).
-const scope = self as unknown as { onmessage: (event: MessageEvent<LogSeries>) => void; postMessage(message: unknown): void };
+const scope = self as unknown as { onmessage: (event: MessageEvent<Float64Array[]>) => void; postMessage(message: unknown): void };
 
-scope.onmessage = (event) => scope.postMessage(summarizeFlight(event.data));
+scope.onmessage = (event) => scope.postMessage(summarizeFlight(buildLogSeries({ numbers: event.data }, { smoothed: false })));
