@@ -168,7 +168,12 @@ describe('the analysis of a flight in the log viewer', () => {
     assert.deepEqual(lines.find((cells) => cells[0] === 'Altitude (m)'), Object.values(altitude));
 
     // A quadratic fit of the altitude while coasting: the deceleration is 2a.
-    await clickButton(page, 'Quadratic');
+    // The copy's toast may lie over the fit buttons and take a click: chosen with the keyboard instead.
+    const quadratic = await page.waitForFunction(
+      () => [...document.querySelectorAll('.selection__models button')].find((button) => button.textContent.trim() === 'Quadratic') ?? null,
+    );
+    await quadratic.asElement().focus();
+    await page.keyboard.press('Enter');
     await waitFor(async () => 'r²' in (await fitRows(page)), { what: 'the fit' });
     const fit = await fitRows(page);
     assert.deepEqual(Object.keys(fit), ['a', 'b', 'c', 'RMSE', 'r²']);
