@@ -6,6 +6,7 @@
 // so a falling stretch is drawn falling and a step as one step, not as a zigzag.
 // A window with few points per pixel is drawn from the rows themselves.
 import type { ValueColumn } from './chartSpecs';
+import { firstAtOrAfter, lastAtOrBefore } from './timeSearch';
 
 export type Column = Float64Array | (number | null)[];
 export type WindowData = [Float64Array, ...Column[]];
@@ -119,30 +120,6 @@ function isSorted(time: Float64Array): boolean {
   return true;
 }
 
-// First index whose time is at least `t`.
-function lowerBound(time: Float64Array, t: number): number {
-  let low = 0;
-  let high = time.length;
-  while (low < high) {
-    const mid = (low + high) >>> 1;
-    if (time[mid] < t) low = mid + 1;
-    else high = mid;
-  }
-  return low;
-}
-
-// First index whose time is beyond `t`.
-function firstAfter(time: Float64Array, t: number): number {
-  let low = 0;
-  let high = time.length;
-  while (low < high) {
-    const mid = (low + high) >>> 1;
-    if (time[mid] <= t) low = mid + 1;
-    else high = mid;
-  }
-  return low;
-}
-
 export class ChartWindow {
   readonly rows: number;
   // Time stamps in record order may run backwards or be NaN: such a log is drawn row by row.
@@ -173,8 +150,8 @@ export class ChartWindow {
       return [this.time, ...this.columns];
     }
     // One row beyond each end, so that the lines run to the plot's edges.
-    const start = Math.max(0, lowerBound(this.time, from) - 1);
-    const end = Math.min(this.rows, firstAfter(this.time, to) + 1);
+    const start = Math.max(0, firstAtOrAfter(this.time, from) - 1);
+    const end = Math.min(this.rows, lastAtOrBefore(this.time, to) + 2);
     const wanted = Math.max(1, pixels);
     if (end - start <= wanted * exactPointsPerPixel) {
       this.shownFrom = start;
@@ -208,7 +185,7 @@ export class ChartWindow {
   // drawn from buckets, the row nearest to time `t`.
   rowAt(index: number, t: number): number {
     if (this.shownFrom >= 0) return this.shownFrom + index;
-    const after = lowerBound(this.time, t);
+    const after = firstAtOrAfter(this.time, t);
     if (after >= this.rows) return this.rows - 1;
     if (after === 0) return 0;
     return t - this.time[after - 1] <= this.time[after] - t ? after - 1 : after;

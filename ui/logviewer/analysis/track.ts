@@ -2,6 +2,8 @@
 // and the value are finite numbers, in time order. A row that failed to parse
 // leaves a gap in one series without disturbing the others.
 
+export { firstAtOrAfter, lastAtOrBefore } from '../timeSearch';
+
 export interface Track {
   time: Float64Array;
   value: Float64Array;
@@ -51,28 +53,4 @@ function finiteRows(time: Float64Array, values: Float64Array, count: number): Tr
 function sortedByTime({ time, value }: Track): Track {
   const order = Array.from(time, (_, i) => i).sort((a, b) => time[a] - time[b] || a - b);
   return { time: Float64Array.from(order, (i) => time[i]), value: Float64Array.from(order, (i) => value[i]) };
-}
-
-/** The first index whose time is at least `t` (the track's length when none is). */
-export function firstAtOrAfter(time: Float64Array, t: number, from = 0): number {
-  let low = from;
-  let high = time.length;
-  while (low < high) {
-    const mid = (low + high) >>> 1;
-    if (time[mid] < t) low = mid + 1;
-    else high = mid;
-  }
-  return low;
-}
-
-/** The last index whose time is at most `t` (from − 1 when none is). */
-export function lastAtOrBefore(time: Float64Array, t: number, from = 0): number {
-  let low = from;
-  let high = time.length;
-  while (low < high) {
-    const mid = (low + high) >>> 1;
-    if (time[mid] <= t) low = mid + 1;
-    else high = mid;
-  }
-  return low - 1;
 }
