@@ -3,7 +3,7 @@
 // engine's own print of the same page as it stands (no report layout, no charts
 // drawn for paper): what a PDF of this page costs at the least. Turns alternate.
 // See bench/README.md.
-import { mkdtemp, rm, stat } from 'node:fs/promises';
+import { copyFile, mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -11,12 +11,13 @@ import { startSession } from '../e2e/lib/session.mjs';
 import { selectTag } from '../e2e/lib/workspace.mjs';
 import { waitFor } from '../e2e/lib/wait.mjs';
 import { clickButton, goInApp, listedLogs, openLog } from '../e2e/lib/logViewer.mjs';
-import { shownSummary } from '../e2e/lib/logAnalysis.mjs';
 
 const { values: options } = parseArgs({
   options: {
     rows: { type: 'string', default: '250000' },
     turns: { type: 'string', default: '5' },
+    // Keeps the last report and image in this folder, to look at.
+    keep: { type: 'string' },
   },
 });
 const turns = Number(options.turns);
@@ -84,9 +85,24 @@ async function main() {
     await selectTag(page);
     await goInApp(page, '/manage/data');
     const [logName] = await listedLogs(page);
-    await openLog(page, logName);
-    await shownSummary(page);
-    console.log(`log ${logName}: ${options.rows} rows; ${turns} turns per side, alternating`);
+    // On a loaded machine the tag's line can fall silent past the host's timeout and the read ends
+    // early ("Failed to get data", or the log marked incomplete): such a load is tried again.
+    for (let attempt = 1; ; attempt++) {
+      if (attempt > 1) {
+        // Drop what the tag still had to send of an abandoned reply.
+        await session.tag.control('discard');
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        await session.tag.control('discard');
+      }
+      await openLog(page, logName);
+      const rows = await page.evaluate(() => performance.getEntriesByName('corvane:log-decoded')[0]?.detail?.rows ?? -1);
+      const whole = rows === Number(options.rows) && (await page.evaluate(() => document.querySelectorAll('.line-chart').length === 6 && !document.querySelector('.log-viewer__incomplete')));
+      if (whole) break;
+      console.error(`load ${attempt}: ${rows} of ${options.rows} rows arrived; trying again`);
+      if (attempt === 5) throw new Error('the log did not load whole in five attempts');
+    }
+    const flight = await page.evaluate(() => document.body.innerText.includes('Apogee'));
+    console.log(`log ${logName}: ${options.rows} rows, ${flight ? 'a flight' : 'no flight found'}; ${turns} turns per side, alternating`);
     const report = [];
     const plain = [];
     const image = [];
@@ -105,6 +121,7 @@ async function main() {
     line('peer: engine print of the page as it is', plain);
     line('Save image: click to PNG written (polled)', image);
     console.log(`ratio report/peer (medians): ${(median(report.map((one) => one.total)) / median(plain.map((one) => one.total))).toFixed(2)}`);
+    if (options.keep) for (const name of [`${logName}.pdf`, `${logName}.png`, 'plain-page.pdf']) await copyFile(join(downloadDir, name), join(options.keep, name));
   } finally {
     await session.stop();
     await rm(logsDir, { recursive: true, force: true });

@@ -105,6 +105,9 @@ describe('taking a flight away from the log viewer', () => {
     for (const wanted of [flightName, 'Apogee', 'Time to apogee', 'Serial number', 'Started', 'Student', 'Ada Lovelace', 'Class', 'Rocket', 'Notes', 'Altitude', 'Battery Voltage']) {
       assert.ok(text.includes(wanted), `"${wanted}" is not in the report:\n${text.slice(0, 1500)}`);
     }
+    // The tag is named (by its model when it has no name of its own) with its serial number.
+    assert.match(text, /Tag:\s+\S/);
+    assert.doesNotMatch(text, /Tag:\s+Unknown|Serial number:\s+Unknown/);
     for (const control of ['Save image', 'Download as CSV', 'Delete', 'Back', 'Reset zoom', 'Smoothed', 'Report details']) {
       assert.ok(!text.includes(control), `the control "${control}" is printed`);
     }

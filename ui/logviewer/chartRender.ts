@@ -64,7 +64,8 @@ function chartOptions(chart: ChartSpec, drawing: ChartDrawing, look: PaperLook, 
   return {
     width: Math.round(drawing.width * s),
     height: Math.round(drawing.height * s),
-    padding: [10 * s, 12 * s, 0, 0],
+    // The right side left to the chart library, which keeps room for the last time label there.
+    padding: [10 * s, null, 0, 0],
     legend: { show: false },
     cursor: { show: false },
     scales: {

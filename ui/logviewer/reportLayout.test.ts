@@ -56,12 +56,15 @@ describe('reportLayout', () => {
   });
 
   it.each([
-    ['no tag', null],
-    ['a tag without name or serial number', {}],
-    ['blank name and serial number', { name: ' ', serialNumber: '' }],
-  ])('says the tag is unknown for %s', (_case, tag) => {
+    ['no tag', null, 'Unknown', 'Unknown'],
+    ['a tag without name, model or serial number', {}, 'Unknown', 'Unknown'],
+    ['blank name and serial number', { name: ' ', serialNumber: '' }, 'Unknown', 'Unknown'],
+    ['no name: its model', { name: '', modelNumber: '2', serialNumber: 'VM1' }, 'Velmora (RZ20)', 'VM1'],
+    ['a model code that names no model', { modelNumber: '0' }, 'Unknown', 'Unknown'],
+    ['a model code that is no number', { modelNumber: 'x2' }, 'Unknown', 'Unknown'],
+  ])('names the tag for %s', (_case, tag, name, serial) => {
     const facts = Object.fromEntries(reportLayout({ ...input, tag }).facts.map((fact) => [fact.label, fact.text]));
-    expect([facts.Tag, facts['Serial number']]).toEqual(['Unknown', 'Unknown']);
+    expect([facts.Tag, facts['Serial number']]).toEqual([name, serial]);
   });
 
   it('shows the flight summary, the overview of a log without a flight, or says the summary is missing', () => {

@@ -2,6 +2,7 @@
 // fields the user filled in, the flight summary when there is one, and which
 // charts follow. The report's page lays these out; the host prints it to PDF.
 import { writable } from 'svelte/store';
+import { deviceModels } from '../workspace/deviceModels';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { flightSummaryRows, noFlightMessage, noFlightRows, type SeriesOverviewRow, type SummaryRow } from './analysis/summaryText';
 
@@ -22,6 +23,16 @@ export interface ReportFact {
 export interface ReportTag {
   name?: string;
   serialNumber?: string;
+  // The hardware ID as the tag gave it (decimal text): names a tag that has no name of its own.
+  modelNumber?: string;
+}
+
+function tagName(tag: ReportTag | null): string {
+  const name = tag?.name?.trim();
+  if (name) return name;
+  const code = tag?.modelNumber?.trim();
+  const model = code && /^\d+$/.test(code) ? deviceModels.find((entry) => entry.code === Number(code) && entry.code !== 0) : undefined;
+  return model?.name ?? unknown;
 }
 
 export type ReportSummary =
@@ -53,7 +64,7 @@ const unknown = 'Unknown';
 export function reportLayout({ logName, tag, startText, summary, fields }: ReportInput): ReportLayout {
   const facts: ReportFact[] = [
     { label: 'Log', text: logName },
-    { label: 'Tag', text: tag?.name?.trim() || unknown },
+    { label: 'Tag', text: tagName(tag) },
     { label: 'Serial number', text: tag?.serialNumber?.trim() || unknown },
     { label: 'Started', text: startText },
   ];
