@@ -1,15 +1,16 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { bodyText, clickButton, goInApp, listedLogs, openLog, waitForText } from '../lib/logViewer.mjs';
 import { decodePng, isPng } from '../lib/png.mjs';
+import { invokeInPage } from '../lib/app.mjs';
 import { shownSummary } from '../lib/logAnalysis.mjs';
 
 const run = promisify(execFile);
@@ -116,6 +117,15 @@ describe('taking a flight away from the log viewer', () => {
     assert.equal(images.length, 6, `images in the report:\n${images.join('\n')}`);
     // The print layout is taken down once saved: the screen shows the viewer as before.
     assert.equal(await page.$('.flight-report'), null);
+  });
+
+  it('takes the report name as a file name only: no folder of it is followed, and a call without one is refused', async () => {
+    const saved = await invokeInPage(page, 'save_report', { fileName: '../escape' });
+    assert.deepEqual(saved, { ok: true, value: join(downloadDir, '_escape.pdf') });
+    assert.ok((await readdir(dirname(downloadDir))).every((name) => !name.startsWith('escape')));
+    const refused = await invokeInPage(page, 'save_report', {});
+    assert.equal(refused.ok, false);
+    assert.match(refused.error, /fileName/);
   });
 
   it('keeps the report fields for the session: another visit of the viewer shows them filled in', async () => {
