@@ -86,7 +86,7 @@ describe('taking a flight away from the log viewer', () => {
   });
 
   it('prints a flight report to PDF with the log, its tag, the summary, the charts and the fields filled in, and no controls', async () => {
-    await page.$eval('.report-fields', (details) => (details.open = true));
+    await clickButton(page, '▸ Report details');
     const student = await page.waitForSelector('.report-fields input');
     await student.click();
     await page.keyboard.type('Ada Lovelace');
@@ -131,6 +131,7 @@ describe('taking a flight away from the log viewer', () => {
   it('keeps the report fields for the session: another visit of the viewer shows them filled in', async () => {
     await clickButton(page, 'Back');
     await openLog(page, flightName);
+    await clickButton(page, '▸ Report details');
     assert.equal(await page.$eval('.report-fields input', (input) => input.value), 'Ada Lovelace');
     assert.deepEqual(pageErrors, []);
     assert.ok(!(await bodyText(page)).includes('Could not'), 'a failure is shown');
