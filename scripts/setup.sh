@@ -10,6 +10,7 @@ debian_packages=(
   dfu-util
   nodejs npm
   xvfb xauth xdotool x11-utils fonts-dejavu-core
+  poppler-utils                      # pdftotext and pdfinfo read the saved flight report in the end-to-end tests
   python3 python3-serial
   chromium
   desktop-file-utils appstream udev   # the package ring validates the launcher, metainfo and udev rule

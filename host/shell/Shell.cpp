@@ -9,6 +9,7 @@
 #include "shell/DownloadSaver.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindowSizing.h"
+#include "shell/ReportPrinter.h"
 #include "shell/ScriptApi.h"
 #include "shell/ShellLog.h"
 #include "shell/ShellWindows.h"
@@ -50,14 +51,18 @@ Status Shell::start()
     m_windows = std::make_unique<ShellWindows>(m_profile.get(), m_settings.options.devServer);
     if (Status added = m_commands.add(closeSplashscreenCommand(m_windows.get())); !added)
         return added;
+    // The open-file and save dialogs start where the user last chose a file in this session.
+    const auto dialogFolder = std::make_shared<DialogFolder>();
+    // Owned by the main window.
+    auto *reports = new ReportPrinter(m_windows->main(), dialogFolder, m_settings.options.downloadFolder);
+    if (Status added = m_commands.add(saveReportCommand(m_windows.get(), reports)); !added)
+        return added;
 
     CommandRegistry files;
     if (Status added = files.add(fileCommands(m_settings.dataFolder)); !added)
         return added;
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
-    // The open-file and save dialogs start where the user last chose a file in this session.
-    const auto dialogFolder = std::make_shared<DialogFolder>();
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), dialogFolder, m_settings.options.fileDialogAnswer);
     // Owned by the main window; the bridge outlives the window (see ~Shell).
     new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });

@@ -11,6 +11,8 @@ import CircleHelp from '@lucide/svelte/icons/circle-help';
 import Copy from '@lucide/svelte/icons/copy';
 import Cpu from '@lucide/svelte/icons/cpu';
 import Download from '@lucide/svelte/icons/download';
+import FileText from '@lucide/svelte/icons/file-text';
+import Image from '@lucide/svelte/icons/image';
 import LoaderCircle from '@lucide/svelte/icons/loader-circle';
 import Lock from '@lucide/svelte/icons/lock';
 import LogIn from '@lucide/svelte/icons/log-in';
@@ -39,6 +41,8 @@ const table = {
   'circle-question': { component: CircleHelp },
   microchip: { component: Cpu },
   download: { component: Download },
+  'file-lines': { component: FileText },
+  image: { component: Image },
   lock: { component: Lock },
   'spinner-third': { component: LoaderCircle },
   // An arrow into a door picks a device; an arrow out of one leaves it.

@@ -1,7 +1,7 @@
 /// <reference types="node" />
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { timeText } from './timeText';
-import { startTimeText } from '../screens/storedLogs/logStartTime';
+import { startTimeText } from './logStartTime';
 
 // The local time zone is fixed per case; the process's own zone comes back afterwards.
 const originalZone = process.env.TZ;

@@ -19,6 +19,10 @@ export const marks = {
   logSummarized: 'corvane:log-summarized',
   logChartsBuilt: 'corvane:log-charts-built',
   logPainted: 'corvane:log-painted',
+  // "Flight report": clicked; its page laid out for printing; the host answered (saved or cancelled).
+  reportRequested: 'corvane:report-requested',
+  reportLaidOut: 'corvane:report-laid-out',
+  reportSaved: 'corvane:report-saved',
   // One per file list received by the stored logs screen; tests count them.
   storeListReceived: 'store-list-received',
 } as const;

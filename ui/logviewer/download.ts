@@ -5,10 +5,10 @@ import { csvContentType } from './csvExport';
 // replaces it or the screen that offered it is left.
 let offered: string | null = null;
 
-// Hands text to the web view as a file download; the host asks where to save it.
-export function offerDownload(content: string, fileName: string): void {
+// Hands text (the CSV) or a file's data to the web view as a file download; the host asks where to save it.
+export function offerDownload(content: string | Blob, fileName: string): void {
   releaseDownload();
-  offered = URL.createObjectURL(new Blob([content], { type: csvContentType }));
+  offered = URL.createObjectURL(content instanceof Blob ? content : new Blob([content], { type: csvContentType }));
   const link = document.createElement('a');
   link.href = offered;
   link.download = fileName;

@@ -11,7 +11,10 @@ export const overlayLook = {
   selection: 'rgba(120, 200, 255, 0.16)',
   fit: 'rgb(255, 255, 255)',
   font: '11px sans-serif',
-} as const;
+};
+
+/** The colours and font the overlay is drawn in. */
+export type OverlayLook = { [K in keyof typeof overlayLook]: string };
 
 /** The part of the canvas a chart draws in, in canvas pixels. */
 interface Box {
@@ -32,22 +35,22 @@ export interface OverlayTarget {
 // A one-pixel line down the middle of a pixel column, so that it is drawn in its colour, not blended over two.
 const column = (x: number) => Math.floor(x) + 0.5;
 
-function drawSelection(target: OverlayTarget, [from, to]: readonly [number, number]): void {
+function drawSelection(target: OverlayTarget, [from, to]: readonly [number, number], look: OverlayLook): void {
   const { ctx, bbox } = target;
   const left = Math.max(bbox.left, target.x(from));
   const right = Math.min(bbox.left + bbox.width, target.x(to));
   if (!(right >= left)) return;
-  ctx.fillStyle = overlayLook.selection;
+  ctx.fillStyle = look.selection;
   // At least one pixel wide: a selection of one row still shows.
   ctx.fillRect(left, bbox.top, Math.max(1, right - left), bbox.height);
 }
 
-function drawEvents(target: OverlayTarget, events: Overlay['events'], pixelRatio: number): void {
+function drawEvents(target: OverlayTarget, events: Overlay['events'], pixelRatio: number, look: OverlayLook): void {
   const { ctx, bbox } = target;
-  ctx.strokeStyle = overlayLook.marker;
-  ctx.fillStyle = overlayLook.marker;
+  ctx.strokeStyle = look.marker;
+  ctx.fillStyle = look.marker;
   ctx.lineWidth = 1;
-  ctx.font = overlayLook.font.replace(/^\d+/, (size) => String(Number(size) * pixelRatio));
+  ctx.font = look.font.replace(/^\d+/, (size) => String(Number(size) * pixelRatio));
   ctx.textBaseline = 'top';
   const lineHeight = 13 * pixelRatio;
   // Where the last label ended on each line of labels: one that would overlap it goes a line lower.
@@ -72,9 +75,9 @@ function drawEvents(target: OverlayTarget, events: Overlay['events'], pixelRatio
   }
 }
 
-function drawFit(target: OverlayTarget, { time, values }: NonNullable<Overlay['fit']>, pixelRatio: number): void {
+function drawFit(target: OverlayTarget, { time, values }: NonNullable<Overlay['fit']>, pixelRatio: number, look: OverlayLook): void {
   const { ctx } = target;
-  ctx.strokeStyle = overlayLook.fit;
+  ctx.strokeStyle = look.fit;
   ctx.lineWidth = 2 * pixelRatio;
   ctx.beginPath();
   let drawing = false;
@@ -93,15 +96,15 @@ function drawFit(target: OverlayTarget, { time, values }: NonNullable<Overlay['f
 }
 
 /** Draws `overlay` as the chart titled `chart` shows it. */
-export function drawOverlay(target: OverlayTarget, overlay: Overlay, chart: string, pixelRatio = 1): void {
+export function drawOverlay(target: OverlayTarget, overlay: Overlay, chart: string, pixelRatio = 1, look: OverlayLook = overlayLook): void {
   const { ctx, bbox } = target;
   ctx.save();
   ctx.beginPath();
   ctx.rect(bbox.left, bbox.top, bbox.width, bbox.height);
   ctx.clip();
-  if (overlay.selection) drawSelection(target, overlay.selection);
-  if (overlay.fit && overlay.fit.chart === chart) drawFit(target, overlay.fit, pixelRatio);
-  drawEvents(target, overlay.events, pixelRatio);
+  if (overlay.selection) drawSelection(target, overlay.selection, look);
+  if (overlay.fit && overlay.fit.chart === chart) drawFit(target, overlay.fit, pixelRatio, look);
+  drawEvents(target, overlay.events, pixelRatio, look);
   ctx.restore();
 }
 

@@ -454,6 +454,45 @@ TEST_F(ShellTest, DownloadsAreSavedWhereTheUserChooses)
     EXPECT_EQ(QDir(folder).entryList({"*.csv"}), QStringList{"exported.csv"});
 }
 
+TEST_F(ShellTest, ReportsArePrintedToThePdfTheUserChoosesAndCancellingWritesNothing)
+{
+    const QString folder = QDir(m_temp.path()).filePath("reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("flight.pdf");
+    const auto saveDialog = [] {
+        QFileDialog *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible() && dialog->acceptMode() == QFileDialog::AcceptSave)
+                    found = dialog;
+            return found != nullptr;
+        }, kTimeoutMs);
+        return found;
+    };
+
+    evaluate("record('saved', corvane.invoke('save_report', {fileName: '1765800000000.csv'})); true");
+    QFileDialog *dialog = saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isModal()) << "window-modal through open(), not a blocking exec()";
+    auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(), "1765800000000.csv.pdf");
+    fileName->setText(target);
+    QTest::keyClick(fileName, Qt::Key_Return);
+    EXPECT_EQ(awaitResult("saved"), (QJsonObject{{"ok", true}, {"value", QDir::toNativeSeparators(target)}}));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.read(5) == "%PDF-") << "the web engine's PDF";
+
+    evaluate("record('cancelled', corvane.invoke('save_report', {fileName: 'second'})); true");
+    dialog = saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), folder) << "the folder the last report was saved in";
+    dialog->reject();
+    EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"flight.pdf"});
+}
+
 TEST_F(ShellTest, AnAnswerMeantForTheReloadedPageNeverSettlesACallOfTheNewOne)
 {
     // The old page's call is still running when the page reloads; the new page's call of the

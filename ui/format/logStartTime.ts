@@ -1,6 +1,6 @@
 // A log is named after its start: the part of the name before its first full
 // stop holds milliseconds since 1970-01-01T00:00:00Z.
-import { timeText } from '../../format/timeText';
+import { timeText } from './timeText';
 
 // Integer text read leniently: leading white space and a sign are allowed and
 // reading stops at the first character that is not a digit. Null when no digit leads.

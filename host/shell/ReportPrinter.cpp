@@ -1,0 +1,136 @@
+#include "shell/ReportPrinter.h"
+
+#include "bridge/WindowThreadPost.h"
+#include "shell/DialogFolder.h"
+#include "shell/ReportFile.h"
+#include "shell/ShellLog.h"
+#include "shell/ShellWindows.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace corvane {
+
+ReportPrinter::ReportPrinter(QWebEngineView *view, std::shared_ptr<DialogFolder> dialogFolder, QString unattendedFolder)
+    : QObject(view), m_view(view), m_dialogFolder(std::move(dialogFolder)), m_unattendedFolder(std::move(unattendedFolder))
+{
+    connect(view->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString &path, bool success) {
+        if (path != m_printing)
+            return;
+        if (success) {
+            qCInfo(lcShell).noquote() << "saved report" << path;
+            finish({QDir::toNativeSeparators(path), std::nullopt});
+        } else {
+            qCWarning(lcShell).noquote() << "report failed:" << path;
+            finish({std::nullopt, QStringLiteral("Could not save %1: the web engine could not print the page to it").arg(QDir::toNativeSeparators(path))});
+        }
+    });
+}
+
+void ReportPrinter::save(const QString &requestedName, Finished finished)
+{
+    if (m_pending) {
+        finished({std::nullopt, QStringLiteral("A report is already being saved")});
+        return;
+    }
+    m_pending = std::move(finished);
+    const QString name = reportFileName(requestedName);
+    if (!m_unattendedFolder.isEmpty()) {
+        qCInfo(lcShell).noquote() << "saving report without a dialog into" << m_unattendedFolder;
+        print(QDir(m_unattendedFolder).filePath(name));
+        return;
+    }
+    auto *dialog = new QFileDialog(m_view, QStringLiteral("Save Report"), QDir(m_dialogFolder->startFolder()).filePath(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("PDF files (*.pdf)")});
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            finish({});
+            return;
+        }
+        m_dialogFolder->remember(chosen.first());
+        print(chosen.first());
+    });
+    dialog->open(); // window-modal and non-blocking
+}
+
+void ReportPrinter::print(const QString &path)
+{
+    if (!m_view) {
+        finish({std::nullopt, QStringLiteral("Could not save the report: the window is closed")});
+        return;
+    }
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists()) {
+        finish({std::nullopt, QStringLiteral("Could not save %1: its folder does not exist").arg(QDir::toNativeSeparators(path))});
+        return;
+    }
+    m_printing = target.absoluteFilePath();
+    const QPageLayout layout(QPageSize(reportPageSize(QLocale::system())), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                             QPageLayout::Millimeter);
+    // The engine prints in the background and reports through pdfPrintingFinished.
+    m_view->page()->printToPdf(m_printing, layout);
+}
+
+void ReportPrinter::finish(const Outcome &outcome)
+{
+    m_printing.clear();
+    Finished finished = std::move(m_pending);
+    m_pending = nullptr;
+    if (finished)
+        finished(outcome);
+}
+
+CommandSpec saveReportCommand(ShellWindows *windows, ReportPrinter *printer)
+{
+    CommandSpec command{QStringLiteral("save_report"), {{QStringLiteral("fileName"), ArgType::Text}},
+                        [post = windows->post(), printer](const CommandCall &call) {
+                            struct Answer {
+                                std::mutex mutex;
+                                std::condition_variable arrived;
+                                std::optional<ReportPrinter::Outcome> outcome;
+                            };
+                            const auto answer = std::make_shared<Answer>();
+                            const QString name = call.text(QStringLiteral("fileName"));
+                            // `printer` is a child of the main window: touched only on its thread, while it lives.
+                            const bool queued = post->post([printer, name, answer] {
+                                printer->save(name, [answer](const ReportPrinter::Outcome &outcome) {
+                                    {
+                                        std::lock_guard lock(answer->mutex);
+                                        answer->outcome = outcome;
+                                    }
+                                    answer->arrived.notify_all();
+                                });
+                            });
+                            if (!queued)
+                                return CommandOutcome::failed(QStringLiteral("Could not save the report: the window is closed"));
+                            // The user may take long over the dialog; this call's own thread waits, the window's never.
+                            std::unique_lock lock(answer->mutex);
+                            while (!answer->outcome) {
+                                if (call.cancel.cancelled())
+                                    return CommandOutcome::failed(QStringLiteral("The report was not saved: the app is closing"));
+                                answer->arrived.wait_for(lock, std::chrono::milliseconds(200));
+                            }
+                            const ReportPrinter::Outcome &outcome = *answer->outcome;
+                            if (outcome.failure)
+                                return CommandOutcome::failed(*outcome.failure);
+                            return CommandOutcome::success(outcome.path ? QJsonValue(*outcome.path) : QJsonValue(QJsonValue::Null));
+                        }};
+    command.lane = Lane::Blocking;
+    return command;
+}
+
+} // namespace corvane

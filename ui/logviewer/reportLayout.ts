@@ -1,0 +1,90 @@
+// What the printed flight report shows, as data: the log and its tag, the
+// fields the user filled in, the flight summary when there is one, and which
+// charts follow. The report's page lays these out; the host prints it to PDF.
+import { writable } from 'svelte/store';
+import { deviceModels } from '../workspace/deviceModels';
+import type { FlightSummary, NoFlight } from './analysis/flightSummary';
+import { flightSummaryRows, noFlightMessage, noFlightRows, type SeriesOverviewRow, type SummaryRow } from './analysis/summaryText';
+
+export const reportFieldNames = ['Student', 'Class', 'Rocket', 'Notes'] as const;
+export type ReportFieldName = (typeof reportFieldNames)[number];
+export type ReportFields = Record<ReportFieldName, string>;
+
+export const emptyReportFields: ReportFields = { Student: '', Class: '', Rocket: '', Notes: '' };
+
+// Filled in once and kept while the app runs, for every report of the session; empty at start.
+export const reportFields = writable<ReportFields>({ ...emptyReportFields });
+
+export interface ReportFact {
+  label: string;
+  text: string;
+}
+
+export interface ReportTag {
+  name?: string;
+  serialNumber?: string;
+  // The hardware ID as the tag gave it (decimal text): names a tag that has no name of its own.
+  modelNumber?: string;
+}
+
+function tagName(tag: ReportTag | null): string {
+  const name = tag?.name?.trim();
+  if (name) return name;
+  const code = tag?.modelNumber?.trim();
+  const model = code && /^\d+$/.test(code) ? deviceModels.find((entry) => entry.code === Number(code) && entry.code !== 0) : undefined;
+  return model?.name ?? unknown;
+}
+
+export type ReportSummary =
+  | { kind: 'flight'; rows: SummaryRow[] }
+  | { kind: 'none'; message: string; facts: SummaryRow[]; series: SeriesOverviewRow[] }
+  // The summary was not found (yet, or it failed): the report says so instead of leaving it out silently.
+  | { kind: 'missing'; message: string };
+
+export interface ReportLayout {
+  title: string;
+  facts: ReportFact[];
+  fields: ReportFact[];
+  summary: ReportSummary;
+}
+
+export interface ReportInput {
+  logName: string;
+  tag: ReportTag | null;
+  // The log's start as the stored logs list shows it.
+  startText: string;
+  summary: FlightSummary | NoFlight | null;
+  fields: ReportFields;
+}
+
+export const summaryMissingText = 'The flight summary was not available when this report was made.';
+
+const unknown = 'Unknown';
+
+export function reportLayout({ logName, tag, startText, summary, fields }: ReportInput): ReportLayout {
+  const facts: ReportFact[] = [
+    { label: 'Log', text: logName },
+    { label: 'Tag', text: tagName(tag) },
+    { label: 'Serial number', text: tag?.serialNumber?.trim() || unknown },
+    { label: 'Started', text: startText },
+  ];
+  let shown: ReportSummary;
+  if (summary === null) shown = { kind: 'missing', message: summaryMissingText };
+  else if (summary.kind === 'flight') shown = { kind: 'flight', rows: flightSummaryRows(summary) };
+  else shown = { kind: 'none', message: noFlightMessage, ...noFlightRows(summary) };
+  return {
+    title: `Flight report: ${logName}`,
+    facts,
+    // All four are printed, filled in or not, so that a blank one can be written on by hand.
+    fields: reportFieldNames.map((label) => ({ label, text: fields[label].trim() })),
+    summary: shown,
+  };
+}
+
+/** The name a saved report of the log `logName` is proposed under. */
+export function reportFileName(logName: string): string {
+  return `${logName}.pdf`;
+}
+
+/** Width in CSS pixels that a chart is drawn at for the page, and how much denser than the screen. */
+export const printedChart = { width: 700, height: 210, scale: 2 } as const;
