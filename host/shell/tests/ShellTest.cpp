@@ -461,7 +461,7 @@ TEST_F(ShellTest, ReportsArePrintedToThePdfTheUserChoosesAndCancellingWritesNoth
     const QString target = QDir(folder).filePath("flight.pdf");
     const auto saveDialog = [] {
         QFileDialog *found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QWidget *widget : QApplication::topLevelWidgets())
                 if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible() && dialog->acceptMode() == QFileDialog::AcceptSave)
                     found = dialog;
