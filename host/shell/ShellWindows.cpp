@@ -3,6 +3,7 @@
 #include "bridge/WindowThreadPost.h"
 #include "shell/GuardedPage.h"
 #include "shell/ShellLog.h"
+#include "shell/StartupTrace.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -59,7 +60,10 @@ void ShellWindows::showSplashscreenOnceLoaded()
     QWebEngineView *splash = m_splashscreen.data();
     if (!splash)
         return;
-    connect(splash->page(), &QWebEnginePage::loadFinished, splash, [splash] { splash->show(); }, Qt::SingleShotConnection);
+    connect(splash->page(), &QWebEnginePage::loadFinished, splash, [splash] {
+        startupStep("splash page loaded");
+        splash->show();
+    }, Qt::SingleShotConnection);
 }
 
 ShellWindows::~ShellWindows()
@@ -79,6 +83,7 @@ void ShellWindows::closeSplashscreenAndShowMain()
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
+    startupStep("main window shown");
 }
 
 void ShellWindows::bringToFront()
