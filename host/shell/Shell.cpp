@@ -80,10 +80,6 @@ Status Shell::start()
     m_windows->splashscreen()->load(appUrl(QStringLiteral("/splash.html")));
     QObject::connect(mainPage, &QWebEnginePage::loadFinished, mainPage, [] { startupStep("main page loaded"); }, Qt::SingleShotConnection);
     m_windows->main()->load(mainUrl);
-    // The page counts as shown while its window still hides behind the splash, so that it lays out and draws
-    // as it loads: when close_splashscreen shows the window, the first frame holds the page, not a window in the
-    // page's background colour waiting for the page to draw.
-    mainPage->setVisible(true);
 
     sizeMainWindowToMonitor(m_windows->main());
     return Done{};
