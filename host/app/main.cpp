@@ -16,6 +16,7 @@
 #include "shell/ApplicationDataFolder.h"
 #include "shell/Shell.h"
 #include "shell/ShellWindows.h"
+#include "shell/StartupTrace.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -55,6 +56,7 @@ Result<CommandRegistry> hostCommands(const HostOptions &options)
 
 int main(int argc, char *argv[])
 {
+    startupStep("main");
     QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
     QCoreApplication::setOrganizationName(QString::fromLatin1(kIdentifier));
@@ -99,6 +101,7 @@ int main(int argc, char *argv[])
         StartupFailureGuard guard;
         app = std::make_unique<QApplication>(argc, argv);
     }
+    startupStep("application made");
 
     SingleInstance instance(instanceSocketFor(options));
     const Result<InstanceRole> role = instance.claim();
@@ -108,9 +111,11 @@ int main(int argc, char *argv[])
         printLine(stdout, handedOverNotice(options));
         return 0;
     }
+    startupStep("single instance claimed");
 
     const QString sceneGraph = chooseSceneGraphBackend();
     qCDebug(lcApp).noquote() << sceneGraph;
+    startupStep("scene graph chosen");
 
     Result<CommandRegistry> commands = hostCommands(options);
     if (!commands)
@@ -118,6 +123,7 @@ int main(int argc, char *argv[])
     Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder()}, std::move(commands).value());
     if (Status started = shell.start(); !started)
         return failedToRun(started.error());
+    startupStep("shell started");
     instance.onRaiseRequest([&shell] { shell.windows()->bringToFront(); });
     qCInfo(lcApp) << "started" << kProductName << kProductVersion;
     WindowThreadWatch watch;

@@ -14,6 +14,7 @@
 #include "shell/ShellLog.h"
 #include "shell/ShellWindows.h"
 #include "shell/SplashscreenCommand.h"
+#include "shell/StartupTrace.h"
 
 #include <QFileInfo>
 #include <QWebChannel>
@@ -82,6 +83,7 @@ Status Shell::start()
     qCInfo(lcShell).noquote() << "main page" << mainUrl.toDisplayString();
     m_windows->showSplashscreenOnceLoaded();
     m_windows->splashscreen()->load(appUrl(QStringLiteral("/splash.html")));
+    QObject::connect(mainPage, &QWebEnginePage::loadFinished, mainPage, [] { startupStep("main page loaded"); }, Qt::SingleShotConnection);
     m_windows->main()->load(mainUrl);
 
     sizeMainWindowToMonitor(m_windows->main());

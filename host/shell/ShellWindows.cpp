@@ -3,6 +3,7 @@
 #include "bridge/WindowThreadPost.h"
 #include "shell/GuardedPage.h"
 #include "shell/ShellLog.h"
+#include "shell/StartupTrace.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -59,7 +60,15 @@ void ShellWindows::showSplashscreenOnceLoaded()
     QWebEngineView *splash = m_splashscreen.data();
     if (!splash)
         return;
-    connect(splash->page(), &QWebEnginePage::loadFinished, splash, [splash] { splash->show(); }, Qt::SingleShotConnection);
+    connect(splash->page(), &QWebEnginePage::loadFinished, splash, [this, splash] {
+        startupStep("splash page loaded");
+        splash->show();
+        // From now on the main page counts as shown, while its window still hides behind the splash: it lays out
+        // and draws as it loads, so that when close_splashscreen shows the window its first frame holds the page,
+        // not the page's background colour. Not before: a page that counts as shown is served first, and the splash
+        // must come up first.
+        m_main->page()->setVisible(true);
+    }, Qt::SingleShotConnection);
 }
 
 ShellWindows::~ShellWindows()
@@ -73,12 +82,15 @@ void ShellWindows::closeSplashscreenAndShowMain()
     if (m_splashscreen) {
         // Closing the splash while main is still hidden must not count as closing the last window.
         m_splashscreen->setAttribute(Qt::WA_QuitOnClose, false);
-        m_splashscreen->close(); // deletes it (WA_DeleteOnClose)
+        // A splash page that finishes loading after this (the main page was quicker) must not show the splash again.
+        disconnect(m_splashscreen->page(), nullptr, m_splashscreen.data(), nullptr);
+        m_splashscreen->close(); // deletes it (WA_DeleteOnClose), once back in the event loop
         qCDebug(lcShell) << "splash window closed";
     }
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
+    startupStep("main window shown");
 }
 
 void ShellWindows::bringToFront()

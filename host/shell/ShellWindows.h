@@ -31,7 +31,8 @@ public:
     static QColor splashBackground() { return QColor(0x37, 0x42, 0xfa); }
     static QColor mainBackground() { return QColor(0x2f, 0x35, 0x42); }
 
-    // Shows the splash window once its page has loaded, never as an empty box.
+    // Shows the splash window once its page has loaded, never as an empty box; from then on the hidden main page
+    // draws as it loads.
     void showSplashscreenOnceLoaded();
 
     // Closes the splash window if it still exists, then shows the main window. Window thread only.

@@ -59,7 +59,10 @@ describe('router', () => {
   it('follows links inside the app without loading the page again, and keeps the workspace frame', async () => {
     startAt('/manage/config');
     const target = render(Router, {});
+    // The workspace is fetched on its first use: the frame is there once its page shows.
+    await expect.element(configurationPage()).toBeVisible();
     const frame = target.querySelector('.workspace-frame');
+    expect(frame).not.toBeNull();
     (window as { notReloaded?: boolean }).notReloaded = true;
     await userEvent.click(page.getByRole('link', { name: 'Update' }));
     await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -204,6 +205,21 @@ TEST(ShellStart, ShowsTheSplashWindowOnlyOnceItsPageHasLoaded)
     QSignalSpy loaded(splash->page(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(loaded.wait(kTimeoutMs));
     EXPECT_TRUE(splash->isVisible());
+}
+
+TEST(ShellStart, ASplashPageThatLoadsAfterTheSwapDoesNotShowTheSplashAgain)
+{
+    QTemporaryDir data;
+    Shell shell(ShellSettings{HostOptions{}, ":/testui", data.path()}, CommandRegistry{});
+    ASSERT_TRUE(shell.start().ok());
+    QPointer<QWebEngineView> splash = shell.windows()->splashscreen();
+    // The main page was quicker: it asks for the swap before the splash page has loaded, and the splash
+    // page finishes while the closed splash window still waits for its deletion.
+    shell.windows()->closeSplashscreenAndShowMain();
+    ASSERT_FALSE(splash.isNull());
+    Q_EMIT splash->page()->loadFinished(true);
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(shell.windows()->main()->isVisible());
 }
 
 TEST_F(ShellTest, CloseSplashscreenSwapsTheWindowsAndCanBeCalledAgain)
