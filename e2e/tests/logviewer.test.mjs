@@ -277,6 +277,7 @@ describe('a log that takes a while to come off the tag', () => {
     const record = rows(20000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`);
     await writeFile(join(logsDir, 'paced'), record.slice(0, 120_000));
     await writeFile(join(logsDir, 'big'), record);
+    await writeFile(join(logsDir, 'growing'), rows(6000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`));
     // The tag's own pace: a millisecond between the 64-byte packets.
     session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
     page = await session.app.mainPage();
@@ -324,6 +325,40 @@ describe('a log that takes a while to come off the tag', () => {
       assert.ok(kilobytes !== undefined, `the progress reads "${text}"`);
       assert.ok(Math.abs((Number(kilobytes) / 120) * 100 - Number(share)) < 0.2, `"${text}" with the bar at ${share} %`);
     }
+  });
+
+  it('draws a long log while it arrives: charts within a second, growing, then the smoothed whole log', async () => {
+    const arrivingRows = () =>
+      page.evaluate(() => {
+        const shown = document.querySelector('.log-viewer__arriving-rows')?.textContent.match(/first ([\d,]+) rows/)?.[1];
+        const charts = document.querySelectorAll('.log-viewer__charts[aria-busy="true"] .line-chart canvas').length;
+        return shown === undefined ? null : { rows: Number(shown.replaceAll(',', '')), charts };
+      });
+    let opened = 0;
+    const seen = [];
+    await openLog(page, 'growing', {
+      beforeOpen: async () => {
+        opened = Date.now();
+        // Sampled while the log arrives; openLog returns once it has all come.
+        (async () => {
+          for (let sample = await arrivingRows(); Date.now() - opened < 60000; sample = await arrivingRows()) {
+            if (sample) seen.push({ at: Date.now() - opened, ...sample });
+            else if (seen.length > 0) return;
+            await new Promise((resolve) => setTimeout(resolve, 50));
+          }
+        })();
+      },
+    });
+    const ended = Date.now() - opened;
+    assert.ok(seen.length >= 2, `samples while arriving: ${JSON.stringify(seen)}`);
+    assert.ok(seen[0].at < 1000 && seen[0].charts === 6, `the first charts came ${seen[0].at} ms after opening: ${JSON.stringify(seen[0])}`);
+    assert.ok(seen.at(-1).rows > seen[0].rows, `the charts grew: ${JSON.stringify(seen)}`);
+    assert.ok(seen.at(-1).rows < 6000 && ended > seen[0].at + 1000, `drawn before the read ended (${ended} ms): ${JSON.stringify(seen.at(-1))}`);
+    // The whole log, smoothed, with its summary: the rows so far are no longer shown as such.
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.equal((await buttonState(page, 'Smoothed')).disabled, false);
+    assert.equal(await page.evaluate(() => document.querySelector('.log-viewer__arriving-rows')), null);
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('corvane:log-painted').at(-1)?.detail?.rows), 6000);
   });
 
   it('says only how much has arrived for a log the list did not show', async () => {

@@ -37,6 +37,8 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
             return Error{std::string("write to the terminal failed: ") + std::strerror(errno)};
         }
         chunk.sent += static_cast<std::size_t>(written);
+        if (written > 0)
+            m_lastWritten = std::chrono::system_clock::now();
         if (chunk.sent < chunk.bytes.size())
             return Done{};
         m_chunks.pop_front();

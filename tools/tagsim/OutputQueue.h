@@ -26,6 +26,9 @@ public:
     // Writes what is due until the descriptor would block or the next gap starts.
     Status writeDue(int fd, Clock::time_point now);
 
+    // When the last reply byte was handed to the terminal (wall clock, for timing from outside); nothing before the first.
+    std::optional<std::chrono::system_clock::time_point> lastWritten() const { return m_lastWritten; }
+
 private:
     struct Chunk {
         Bytes bytes;
@@ -35,6 +38,7 @@ private:
 
     std::deque<Chunk> m_chunks;
     Clock::time_point m_nextDue{};
+    std::optional<std::chrono::system_clock::time_point> m_lastWritten;
 };
 
 // The first `limit` bytes of the packets, cut wherever the limit falls.

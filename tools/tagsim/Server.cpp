@@ -219,11 +219,28 @@ bool Server::readControl()
         std::string line = m_controlLine.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line == "last-sent") {
+            answer(lastSentAnswer());
+            continue;
+        }
         Status done = runControl(line, context);
         answer(done ? "ok" : "error " + done.error());
     }
     m_controlLine.erase(0, start);
     return true;
+}
+
+// "ok MS": when the last reply byte went out, in ms since 1970 with microseconds, so that a
+// benchmark can time from the tag's last byte; "ok none" before any reply.
+std::string Server::lastSentAnswer() const
+{
+    const auto last = m_output.lastWritten();
+    if (!last)
+        return "ok none";
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(last->time_since_epoch()).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "ok %lld.%03lld", static_cast<long long>(micros / 1000), static_cast<long long>(micros % 1000));
+    return text;
 }
 
 void Server::discardPending()

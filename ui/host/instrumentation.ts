@@ -19,6 +19,8 @@ export const marks = {
   logSummarized: 'corvane:log-summarized',
   logChartsBuilt: 'corvane:log-charts-built',
   logPainted: 'corvane:log-painted',
+  // The charts of the rows so far have been painted while the log still arrives (the last such frame).
+  logArrivingPainted: 'corvane:log-arriving-painted',
   // One per file list received by the stored logs screen; tests count them.
   storeListReceived: 'store-list-received',
 } as const;

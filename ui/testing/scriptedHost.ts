@@ -88,3 +88,17 @@ afterEach(() => {
   useBackend(undefined);
   if (testPageAddress) history.replaceState(null, '', testPageAddress);
 });
+
+// The host's side of a streamed write_data call (one with a streamId): the reply's bytes
+// go as "write-data-chunk" events of `pieceBytes` each (cut anywhere in a packet), and the
+// call answers the count of bytes and chunks. Chunks go without waiting for acknowledgements.
+export function streamedReply(streamId: string, reply: string, pieceBytes = 100): { streamed: number; chunks: number } {
+  const bytes = new Uint8Array(reply.length / 2);
+  for (let i = 0; i < bytes.length; i++) bytes[i] = parseInt(reply.slice(2 * i, 2 * i + 2), 16);
+  let chunks = 0;
+  for (let at = 0; at < bytes.length; at += pieceBytes) {
+    const data = btoa(String.fromCharCode(...bytes.subarray(at, at + pieceBytes)));
+    emitHostEvent('write-data-chunk', { streamId, seq: chunks++, data });
+  }
+  return { streamed: bytes.length, chunks };
+}
