@@ -27,6 +27,8 @@ const { values: options } = parseArgs({
     moves: { type: 'string', default: '200' },
     zooms: { type: 'string', default: '40' },
     selections: { type: 'string', default: '20' },
+    // Only the loads and their figures: no redraws, selections or memory.
+    'loads-only': { type: 'boolean', default: false },
     // Records a DevTools trace of the zooms into this file, for chrome://tracing or the DevTools' Performance panel.
     trace: { type: 'string' },
     // Records a CPU profile of the zooms into this file (a .cpuprofile for the DevTools).
@@ -477,6 +479,17 @@ async function main() {
         summaryAfterPaint: m['log-summarized'] - m['log-painted'],
       });
     }
+    console.log('the log while it arrives (per load; median and spread over the loads)');
+    for (const [i, load] of loads.entries()) {
+      console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   first rows painted ${fmt(load.firstRowsPainted)}`);
+    }
+    const column = (key) => loads.map((load) => load[key]);
+    console.log(`  last byte of the tag to six painted charts (goal 400 ms, 100 ms silence included)  ${spreadOf(column('lastByteToCharts'))}`);
+    console.log(`  whole call, request to the last of the reply in the page                          ${spreadOf(column('call'))}`);
+    console.log(`  peer: the host's own read of the same log (100 ms silence window)                   ${spreadOf(column('peerRead'))}`);
+    console.log(`  ratio whole call / host's own read (goal 1.5)                                      ${ratioSpread(loads.map((load) => load.call / load.peerRead))}`);
+    console.log(`  request to the first painted rows                                                  ${spreadOf(column('firstRowsPainted'))}`);
+    if (options['loads-only']) return;
     const heapAfter = await heapUsed(client);
     const residentAfter = await residentBytes(renderer);
 
@@ -510,16 +523,6 @@ async function main() {
     const selections = await timeSelections(page, Number(options.selections));
     const peers = await timePeerAnalysis(page, record, Number(options.selections));
 
-    console.log('the log while it arrives (per load; median and spread over the loads)');
-    for (const [i, load] of loads.entries()) {
-      console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   first rows painted ${fmt(load.firstRowsPainted)}`);
-    }
-    const column = (key) => loads.map((load) => load[key]);
-    console.log(`  last byte of the tag to six painted charts (goal 400 ms, 100 ms silence included)  ${spreadOf(column('lastByteToCharts'))}`);
-    console.log(`  whole call, request to the last of the reply in the page                          ${spreadOf(column('call'))}`);
-    console.log(`  peer: the host's own read of the same log (100 ms silence window)                   ${spreadOf(column('peerRead'))}`);
-    console.log(`  ratio whole call / host's own read (goal 1.5)                                      ${ratioSpread(loads.map((load) => load.call / load.peerRead))}`);
-    console.log(`  request to the first painted rows                                                  ${spreadOf(column('firstRowsPainted'))}`);
     const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'filter', 'chartBuild', 'firstPaint', 'total'];
     console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);

@@ -82,8 +82,8 @@ bool ReplyStream::hasCredit() const
 void ReplyStream::pump()
 {
     while (pendingBytes() > 0 && hasCredit()) {
-        const bool full = pendingBytes() >= m_limits.chunkBytes;
-        if (!full && Clock::now() - m_lastSend < m_limits.flushAfter)
+        const bool enough = pendingBytes() >= m_limits.eagerBytes;
+        if (!enough && Clock::now() - m_lastSend < m_limits.flushAfter)
             return;
         sendChunk();
     }

@@ -24,7 +24,10 @@ struct StreamLimits {
     qsizetype chunkBytes = 192 * 1024;
     // Chunks sent but not yet acknowledged: the page is never handed more than it can take.
     qint64 window = 4;
-    // Bytes that wait this long go out even when they fill no chunk, so a slow line still shows its progress.
+    // While the page keeps up, bytes go as soon as this many wait: the page, not a timer, sets the pace,
+    // and a page that falls behind gets fuller chunks, as the window holds the rest back.
+    qsizetype eagerBytes = 64 * 1024;
+    // Fewer bytes go once they waited this long, so a slow line still shows its progress.
     std::chrono::milliseconds flushAfter{30};
     // A page that acknowledges nothing for this long is gone: the call fails rather than wait for ever.
     std::chrono::milliseconds ackPatience{10000};
