@@ -450,7 +450,8 @@ async function main() {
       }
       const m = await marksOf(page);
       // The tag's last byte and the painted frame on one clock: the wall clock of both processes.
-      const lastSent = Number((await session.tag.control('last-sent')).slice(3));
+      // The end of the log's reply, not of a battery poll that may have come after it.
+      const lastSent = Number((await session.tag.control(`last-sent ${Math.ceil(record.length / 61) * 64}`)).slice(3));
       const paintedAt = await page.evaluate((painted) => performance.timeOrigin + painted, m['log-painted']);
       // The peer, alternating with our loads: the host reads the same log on its own.
       let peerRead = NaN;
@@ -465,7 +466,7 @@ async function main() {
         lastByteToCharts: paintedAt - lastSent,
         call: m['reply-received'] - m['log-requested'],
         peerRead,
-        firstRowsPainted: (m['log-arriving-painted'] ?? NaN) - m['log-requested'],
+        lastArrivingPaint: (m['log-arriving-painted'] ?? NaN) - m['log-requested'],
         hostRead: m['reply-received'] - m['log-requested'],
         hexToBytes: m['reply-bytes'] - m['reply-received'],
         join: m['reply-joined'] - m['reply-bytes'],
@@ -481,14 +482,14 @@ async function main() {
     }
     console.log('the log while it arrives (per load; median and spread over the loads)');
     for (const [i, load] of loads.entries()) {
-      console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   first rows painted ${fmt(load.firstRowsPainted)}`);
+      console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   last rows painted before the end ${fmt(load.lastArrivingPaint)}`);
     }
     const column = (key) => loads.map((load) => load[key]);
     console.log(`  last byte of the tag to six painted charts (goal 400 ms, 100 ms silence included)  ${spreadOf(column('lastByteToCharts'))}`);
     console.log(`  whole call, request to the last of the reply in the page                          ${spreadOf(column('call'))}`);
     console.log(`  peer: the host's own read of the same log (100 ms silence window)                   ${spreadOf(column('peerRead'))}`);
     console.log(`  ratio whole call / host's own read (goal 1.5)                                      ${ratioSpread(loads.map((load) => load.call / load.peerRead))}`);
-    console.log(`  request to the first painted rows                                                  ${spreadOf(column('firstRowsPainted'))}`);
+    console.log(`  request to the last painted rows before the whole log                            ${spreadOf(column('lastArrivingPaint'))}`);
     if (options['loads-only']) return;
     const heapAfter = await heapUsed(client);
     const residentAfter = await residentBytes(renderer);

@@ -187,4 +187,11 @@ TEST(TagsimLongTexts, LastSentTellsWhenTheLastReplyByteWentOut)
     // Three 20 ms gaps came before the last packet.
     EXPECT_GE(sentMs, ms(before) + 55);
     EXPECT_LE(sentMs, ms(after));
+
+    // A short reply after it: the long one's end is still there for those who ask for long replies.
+    ASSERT_FALSE(port.exchange(hex("cd 05 00")).empty());
+    EXPECT_NE(tag.control("last-sent"), answer);
+    EXPECT_EQ(tag.control("last-sent 256"), answer);
+    EXPECT_EQ(tag.control("last-sent 257"), "ok none");
+    EXPECT_EQ(tag.control("last-sent x"), "error usage: last-sent [MIN_BYTES]");
 }
