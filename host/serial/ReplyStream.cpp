@@ -92,7 +92,10 @@ void ReplyStream::pump()
 void ReplyStream::sendChunk()
 {
     const qsizetype size = std::min(pendingBytes(), m_limits.chunkBytes);
-    const QByteArray data = QByteArray::fromRawData(m_pending.constData() + m_pendingStart, size).toBase64();
+    // Compressed, as the page's channel costs by the character: a log's text shrinks to a half or less.
+    // qCompress writes the size in 4 bytes before the zlib stream; the page takes the stream alone.
+    const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(m_pending.constData() + m_pendingStart), size, 1);
+    const QByteArray data = QByteArray::fromRawData(packed.constData() + 4, packed.size() - 4).toBase64();
     m_pendingStart += size;
     // Sent bytes are dropped once they are most of the buffer: each byte is moved a bounded number of times.
     if (m_pendingStart >= m_limits.chunkBytes && m_pendingStart * 2 >= m_pending.size()) {
@@ -107,6 +110,7 @@ void ReplyStream::sendChunk()
     }
     const QJsonObject payload{{QStringLiteral("streamId"), m_id},
                               {QStringLiteral("seq"), double(seq)},
+                              {QStringLiteral("bytes"), double(size)},
                               {QStringLiteral("data"), QString::fromLatin1(data)}};
     if (std::optional<QString> failed = m_emit(QString::fromLatin1(kWriteDataChunkEvent), payload); failed && !m_emitFailure)
         m_emitFailure = *failed;

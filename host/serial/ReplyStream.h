@@ -20,7 +20,8 @@ inline constexpr char kWriteDataChunkEvent[] = "write-data-chunk";
 inline constexpr qsizetype kMaxStreamIdLength = 64;
 
 struct StreamLimits {
-    // Reply bytes in one chunk at most: 256 KiB of base64 text, a short task for the page and the window thread.
+    // Reply bytes in one chunk at most: at most 256 KiB of base64 text even uncompressed, a short task
+    // for the page and the window thread.
     qsizetype chunkBytes = 192 * 1024;
     // Chunks sent but not yet acknowledged: the page is never handed more than it can take.
     qint64 window = 4;
@@ -76,7 +77,8 @@ private:
 };
 
 // Hands a reply to the page while it is read: the event "write-data-chunk" with
-// {streamId, seq, data} (data: base64 of at most chunkBytes reply bytes), seq counting from 0,
+// {streamId, seq, bytes, data}: data is the base64 of a zlib stream (RFC 1950) of `bytes` reply
+// bytes, at most chunkBytes; seq counts from 0,
 // in reply order. At most `window` chunks are out unacknowledged; bytes beyond that wait here,
 // so the read never waits for the page. Used from the one thread that runs the call.
 class ReplyStream {

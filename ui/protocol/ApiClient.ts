@@ -88,6 +88,7 @@ export class ApiClient {
       streamed?.follow.stop();
     }
     if (streamed) {
+      await streamed.follow.drained();
       markStep(marks.replyReceived);
       const failure = streamed.follow.check(reply);
       if (failure !== null) return { success: false, message: failure };

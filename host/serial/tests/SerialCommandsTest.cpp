@@ -359,7 +359,11 @@ public:
             const QJsonObject chunk = payload.toObject();
             std::lock_guard lock(m_mutex);
             m_chunks.push_back(chunk);
-            m_bytes.append(QByteArray::fromBase64(chunk.value("data").toString().toLatin1()));
+            // qUncompress wants the size in 4 bytes before the zlib stream.
+            const quint32 size = quint32(chunk.value("bytes").toInteger());
+            QByteArray packed = QByteArray::fromBase64(chunk.value("data").toString().toLatin1());
+            packed.prepend(char(size & 0xff)).prepend(char((size >> 8) & 0xff)).prepend(char((size >> 16) & 0xff)).prepend(char(size >> 24));
+            m_bytes.append(qUncompress(packed));
             m_largest = std::max(m_largest, chunk.value("data").toString().size());
             if (m_acknowledging)
                 ack(chunk.value("seq").toInteger());

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
-import { emitHostEvent, scriptHost, streamedReply, type HostCall } from '../../testing/scriptedHost';
+import { scriptHost, streamedReply, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
 import type { LogSeries } from '../../logviewer/logSeries';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
@@ -43,7 +43,7 @@ function setup(
     heldDuringCall.push(!gate.interrupts.getBattery);
     const reply = await answer(call);
     const streamId = call.args.streamId;
-    return typeof streamId === 'string' && typeof reply === 'string' ? streamedReply(streamId, reply) : reply;
+    return typeof streamId === 'string' && typeof reply === 'string' ? await streamedReply(streamId, reply) : reply;
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
   const visit = new Visit();
@@ -207,20 +207,14 @@ describe('a log cut short on the way', () => {
 
   it('draws the raw values of the rows so far while the log arrives, and the smoothed whole log at its end', async () => {
     let release = () => {};
-    const { viewer } = setup('flight.csv', (call) => {
+    const { viewer } = setup('flight.csv', async (call) => {
       const streamId = String(call.args.streamId);
       // The first 2 packets now (the first row whole), the rest once released.
       const whole = recordReply(flight);
-      const head = streamedReply(streamId, whole.slice(0, 2 * 128), 50);
-      return new Promise((resolve) => {
-        release = () => {
-          const rest = whole.slice(2 * 128);
-          let seq = head.chunks;
-          const bytes = rest.match(/../g)!.map((pair) => parseInt(pair, 16));
-          emitHostEvent('write-data-chunk', { streamId, seq: seq++, data: btoa(String.fromCharCode(...bytes)) });
-          resolve({ streamed: whole.length / 2, chunks: seq });
-        };
-      });
+      const head = await streamedReply(streamId, whole.slice(0, 2 * 128), 50);
+      await new Promise<void>((resolve) => (release = resolve));
+      const rest = await streamedReply(streamId, whole.slice(2 * 128), 1000, head.chunks);
+      return { streamed: whole.length / 2, chunks: rest.chunks };
     }, { expectedSize: BigInt(flight.length) });
     const loading = viewer.load();
     try {
@@ -238,7 +232,7 @@ describe('a log cut short on the way', () => {
 
   it('takes back the rows drawn while a log arrived when its read then fails', async () => {
     const { viewer, deps } = setup('flight.csv', async (call) => {
-      streamedReply(String(call.args.streamId), recordReply(flight).slice(0, 256));
+      await streamedReply(String(call.args.streamId), recordReply(flight).slice(0, 256));
       throw 'failed to read from port';
     });
     await viewer.load();
