@@ -317,6 +317,26 @@ describe('a log that takes a while to come off the tag', () => {
     return seen;
   }
 
+  it('stops the read when the viewer is left while a log draws itself: the logs are listed again within a second', async () => {
+    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+    await goInApp(page, '/manage/data');
+    await listedLogs(page);
+    const row = await page.waitForFunction(() => [...document.querySelectorAll('button.log-row')].find((element) => element.title === 'big') ?? null);
+    await row.asElement().focus();
+    await page.keyboard.press('Enter');
+    // 20,000 rows at the tag's pace take many seconds: the charts of the first rows show meanwhile.
+    await waitFor(() => page.evaluate(() => document.querySelectorAll('.log-viewer__charts[aria-busy="true"] .line-chart').length === 6), { what: 'the charts of the first rows', timeout: 20000 });
+    const before = await listReplies();
+    const left = Date.now();
+    await clickButton(page, 'Back');
+    await waitFor(async () => (await listReplies()) > before && (await listedLogs(page)).includes('big'), { what: 'the list after Back', timeout: 20000 });
+    const elapsed = Date.now() - left;
+    // The simulated tag would go on sending the rest of the log into the next test's reads.
+    await session.tag.control('discard');
+    console.log(`# from Back to the listed logs: ${elapsed} ms`);
+    assert.ok(elapsed < 1000, `the list took ${elapsed} ms after Back: the read went on`);
+  });
+
   it('shows how much of the listed size has arrived, with the bar at that share, while the log transfers', async () => {
     const seen = await watchProgress(() => openLog(page, 'paced'));
     assert.ok(seen.length >= 2, `progress seen: ${JSON.stringify(seen)}`);
