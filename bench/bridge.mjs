@@ -120,20 +120,26 @@ async function probesDuring(page, work, restMs = 0) {
     const started = performance.now();
     let outcome = 'rest';
     if (work) {
-      // A streamed reply: its chunks are taken (base64 to bytes) and acknowledged as the log viewer does.
+      // A streamed reply: its chunks are taken as the log viewer takes them (base64 to bytes, unpacked
+      // one after another) and acknowledged.
       let streamed = 0;
+      let taking = Promise.resolve();
       const stopChunks = args.streamId
         ? window.corvane.listen('write-data-chunk', (chunk) => {
             if (chunk.streamId !== args.streamId) return;
-            const binary = atob(chunk.data);
-            const bytes = new Uint8Array(binary.length);
-            for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-            streamed += bytes.length;
-            window.corvane.invoke('ack_stream', { streamId: chunk.streamId, seq: chunk.seq });
+            taking = taking.then(async () => {
+              const binary = atob(chunk.data);
+              const bytes = new Uint8Array(binary.length);
+              for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+              const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+              streamed += (await new Response(unpacked).arrayBuffer()).byteLength;
+              window.corvane.invoke('ack_stream', { streamId: chunk.streamId, seq: chunk.seq });
+            });
           })
         : () => {};
       try {
         const reply = await window.corvane.invoke('write_data', args);
+        await taking;
         outcome = args.streamId ? `streamed ${streamed} of ${reply.streamed} bytes in ${reply.chunks} chunks` : `reply of ${reply.length} hex digits`;
       } catch (error) {
         outcome = `refused: ${String(error).slice(0, 80)}`;
