@@ -3,7 +3,8 @@
 //   1. A 13 MB log (250,000 rows) read with write_data from the page, against write_data_bench doing the
 //      same exchange in the host process without the bridge: median times and their ratio.
 //   2. A probe call (the file operation exists, a stat on a pool thread) fired every 20 ms from the page while one large message crosses:
-//      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host).
+//      the 13 MB reply, a reply of about 63 MiB, and a request of 64 MiB (refused by the host); and the
+//      13 MB and 30 MiB logs streamed (write_data with a streamId), their chunks taken and acknowledged.
 //      Reported: the slowest probe during each, against the slowest probe at rest in the same run;
 //      beside it the window thread's longest stall (the host's own watch, "corvane.stall") and the
 //      page's longest stall (a 5 ms timer in the page that came late), to tell where a slow probe waited.
@@ -119,11 +120,31 @@ async function probesDuring(page, work, restMs = 0) {
     const started = performance.now();
     let outcome = 'rest';
     if (work) {
+      // A streamed reply: its chunks are taken as the log viewer takes them (base64 to bytes, unpacked
+      // one after another) and acknowledged.
+      let streamed = 0;
+      let taking = Promise.resolve();
+      const stopChunks = args.streamId
+        ? window.corvane.listen('write-data-chunk', (chunk) => {
+            if (chunk.streamId !== args.streamId) return;
+            taking = taking.then(async () => {
+              const binary = atob(chunk.data);
+              const bytes = new Uint8Array(binary.length);
+              for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+              const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+              streamed += (await new Response(unpacked).arrayBuffer()).byteLength;
+              window.corvane.invoke('ack_stream', { streamId: chunk.streamId, seq: chunk.seq });
+            });
+          })
+        : () => {};
       try {
         const reply = await window.corvane.invoke('write_data', args);
-        outcome = `reply of ${reply.length} hex digits`;
+        await taking;
+        outcome = args.streamId ? `streamed ${streamed} of ${reply.streamed} bytes in ${reply.chunks} chunks` : `reply of ${reply.length} hex digits`;
       } catch (error) {
         outcome = `refused: ${String(error).slice(0, 80)}`;
+      } finally {
+        stopChunks();
       }
     } else {
       await new Promise((done) => setTimeout(done, restMs));
@@ -178,6 +199,8 @@ async function main() {
 
     const cases = [
       ['13 MB reply (big.csv)', { port, timeout, data: bigRequest }],
+      ['13 MB reply streamed (big.csv)', { port, timeout, data: bigRequest, streamId: 'bench-big' }],
+      ['30 MiB reply streamed (huge.csv)', { port, timeout, data: recordRequest('huge.csv'), streamId: 'bench-huge' }],
       ['63 MiB reply (huge.csv)', { port, timeout, data: recordRequest('huge.csv') }],
       ['64 MiB request', { port, timeout, repeat: ['cd ', Math.floor((64 * 1024 * 1024) / 3)] }],
     ];

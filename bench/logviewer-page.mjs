@@ -14,6 +14,11 @@ import { selectTag } from '../e2e/lib/workspace.mjs';
 import { waitFor } from '../e2e/lib/wait.mjs';
 import { goInApp, openLog } from '../e2e/lib/logViewer.mjs';
 import { processTree } from '../e2e/lib/processes.mjs';
+import { buildDir } from '../e2e/lib/paths.mjs';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
 
 const { values: options } = parseArgs({
   options: {
@@ -22,6 +27,8 @@ const { values: options } = parseArgs({
     moves: { type: 'string', default: '200' },
     zooms: { type: 'string', default: '40' },
     selections: { type: 'string', default: '20' },
+    // Only the loads and their figures: no redraws, selections or memory.
+    'loads-only': { type: 'boolean', default: false },
     // Records a DevTools trace of the zooms into this file, for chrome://tracing or the DevTools' Performance panel.
     trace: { type: 'string' },
     // Records a CPU profile of the zooms into this file (a .cpuprofile for the DevTools).
@@ -74,6 +81,23 @@ function percentile(values, p) {
 }
 
 const fmt = (ms) => ms.toFixed(1).padStart(8);
+const ratioSpread = (values) => `${median(values).toFixed(2).padStart(8)}  (${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)})`;
+const spreadOf = (values) => `${fmt(median(values))}  (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
+
+// The /record request for `name`, as the protocol client builds it, and the reply length it brings.
+function recordRequest(name) {
+  const field = [...Buffer.from(name)].concat(new Array(31 - name.length).fill(0));
+  return [0xcd, 0x0c, 31, ...field].map((b) => b.toString(16).padStart(2, '0')).join(' ');
+}
+
+// The host's own read of the same log with the app's 100 ms silence window, in the host's code
+// without the bridge or the page (write_data_bench --stream: the bytes are counted and dropped).
+async function hostOwnRead(port, name, expectBytes) {
+  const { stdout } = await run(join(buildDir, 'write_data_bench'),
+    ['--port', port, '--timeout', '100', '--data', recordRequest(name), '--reps', '1', '--expect-bytes', String(expectBytes), '--stream'],
+    { maxBuffer: 1 << 20 });
+  return Number(stdout.trim()) / 1000;
+}
 
 // The page's process of this app: the largest process below it. Its resident size also
 // counts what the V8 heap figure leaves out, such as typed arrays' memory.
@@ -424,9 +448,25 @@ async function main() {
         console.error(`load ${attempts}: ${rowsSeen} of ${rowCount} rows arrived; trying again`);
         continue;
       }
-      run++;
       const m = await marksOf(page);
+      // The tag's last byte and the painted frame on one clock: the wall clock of both processes.
+      // The end of the log's reply, not of a battery poll that may have come after it.
+      const lastSent = Number((await session.tag.control(`last-sent ${Math.ceil(record.length / 61) * 64}`)).slice(3));
+      const paintedAt = await page.evaluate((painted) => performance.timeOrigin + painted, m['log-painted']);
+      // The peer, alternating with our loads: the host reads the same log on its own.
+      let peerRead = NaN;
+      for (let tries = 0; tries < 3 && !(peerRead > 0); tries++) {
+        peerRead = await hostOwnRead(session.tag.path, logName, Math.ceil(record.length / 61) * 64).catch((error) => {
+          console.error(`host's own read failed, trying again: ${error.message.split('\n')[0]}`);
+          return NaN;
+        });
+      }
+      run++;
       loads.push({
+        lastByteToCharts: paintedAt - lastSent,
+        call: m['reply-received'] - m['log-requested'],
+        peerRead,
+        lastArrivingPaint: (m['log-arriving-painted'] ?? NaN) - m['log-requested'],
         hostRead: m['reply-received'] - m['log-requested'],
         hexToBytes: m['reply-bytes'] - m['reply-received'],
         join: m['reply-joined'] - m['reply-bytes'],
@@ -440,6 +480,17 @@ async function main() {
         summaryAfterPaint: m['log-summarized'] - m['log-painted'],
       });
     }
+    console.log('the log while it arrives (per load; median and spread over the loads)');
+    for (const [i, load] of loads.entries()) {
+      console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   last rows painted before the end ${fmt(load.lastArrivingPaint)}`);
+    }
+    const column = (key) => loads.map((load) => load[key]);
+    console.log(`  last byte of the tag to six painted charts (goal 400 ms, 100 ms silence included)  ${spreadOf(column('lastByteToCharts'))}`);
+    console.log(`  whole call, request to the last of the reply in the page                          ${spreadOf(column('call'))}`);
+    console.log(`  peer: the host's own read of the same log (100 ms silence window)                   ${spreadOf(column('peerRead'))}`);
+    console.log(`  ratio whole call / host's own read (goal 1.5)                                      ${ratioSpread(loads.map((load) => load.call / load.peerRead))}`);
+    console.log(`  request to the last painted rows before the whole log                            ${spreadOf(column('lastArrivingPaint'))}`);
+    if (options['loads-only']) return;
     const heapAfter = await heapUsed(client);
     const residentAfter = await residentBytes(renderer);
 

@@ -16,9 +16,22 @@ struct BenchArgs {
     QString data;
     int repetitions = 10;
     qsizetype expectBytes = -1; // reply length every call must have; -1 checks nothing
+    bool stream = false;        // read as a streamed call does: the bytes counted and dropped, no reply text made
 };
 
+bool parsePairs(const QStringList &args, BenchArgs &out);
+
 bool parse(const QStringList &args, BenchArgs &out)
+{
+    QStringList rest = args;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--stream")); at > 0) {
+        out.stream = true;
+        rest.removeAt(at);
+    }
+    return parsePairs(rest, out);
+}
+
+bool parsePairs(const QStringList &args, BenchArgs &out)
 {
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         const QString &name = args[i];
@@ -49,19 +62,26 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchArgs args;
     if (!parse(app.arguments(), args)) {
-        std::fprintf(stderr, "usage: write_data_bench --port PATH [--timeout MS] [--data HEX] [--reps N] [--expect-bytes N]\n");
+        std::fprintf(stderr, "usage: write_data_bench --port PATH [--timeout MS] [--data HEX] [--reps N] [--expect-bytes N] [--stream]\n");
         return 2;
     }
     for (int i = 0; i < args.repetitions; ++i) {
         auto start = std::chrono::steady_clock::now();
-        corvane::Result<QString> reply = corvane::writeData(args.port, args.timeoutMs, args.data);
+        corvane::Result<qsizetype> read = args.stream
+            ? corvane::streamData(args.port, args.timeoutMs, args.data, [](const QByteArray &) {})
+            : [&]() -> corvane::Result<qsizetype> {
+                  corvane::Result<QString> reply = corvane::writeData(args.port, args.timeoutMs, args.data);
+                  if (!reply)
+                      return corvane::Failure{reply.error()};
+                  return reply.value().size() / 2;
+              }();
         auto took = std::chrono::steady_clock::now() - start;
-        if (!reply) {
-            std::fprintf(stderr, "write_data_bench: %s\n", qPrintable(reply.error()));
+        if (!read) {
+            std::fprintf(stderr, "write_data_bench: %s\n", qPrintable(read.error()));
             return 1;
         }
         // A short reply would make a call look fast for the wrong reason.
-        qsizetype bytes = reply.value().size() / 2;
+        qsizetype bytes = read.value();
         if (args.expectBytes >= 0 && bytes != args.expectBytes) {
             std::fprintf(stderr, "write_data_bench: expected %lld reply bytes, got %lld\n",
                          static_cast<long long>(args.expectBytes), static_cast<long long>(bytes));

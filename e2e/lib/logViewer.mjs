@@ -31,7 +31,8 @@ export async function openLog(page, name, { beforeOpen } = {}) {
   await row.asElement().focus();
   await page.keyboard.press('Enter');
   await waitFor(() => page.evaluate((path) => location.pathname === path, `/manage/data/${encodeURIComponent(name)}`), { what: `the viewer of ${name}` });
-  await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...')), {
+  // The charts draw the rows while they arrive: the load has ended when they are no longer busy.
+  await waitFor(() => page.evaluate(() => !document.body.innerText.includes('Loading Data, Please Wait...') && document.querySelector('.log-viewer__charts[aria-busy="true"]') === null), {
     timeout: 60000,
     what: `the end of loading ${name}`,
   });

@@ -277,6 +277,7 @@ describe('a log that takes a while to come off the tag', () => {
     const record = rows(20000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`);
     await writeFile(join(logsDir, 'paced'), record.slice(0, 120_000));
     await writeFile(join(logsDir, 'big'), record);
+    await writeFile(join(logsDir, 'growing'), rows(6000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`));
     // The tag's own pace: a millisecond between the 64-byte packets.
     session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
     page = await session.app.mainPage();
@@ -316,6 +317,26 @@ describe('a log that takes a while to come off the tag', () => {
     return seen;
   }
 
+  it('stops the read when the viewer is left while a log draws itself: the logs are listed again within a second', async () => {
+    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+    await goInApp(page, '/manage/data');
+    await listedLogs(page);
+    const row = await page.waitForFunction(() => [...document.querySelectorAll('button.log-row')].find((element) => element.title === 'big') ?? null);
+    await row.asElement().focus();
+    await page.keyboard.press('Enter');
+    // 20,000 rows at the tag's pace take many seconds: the charts of the first rows show meanwhile.
+    await waitFor(() => page.evaluate(() => document.querySelectorAll('.log-viewer__charts[aria-busy="true"] .line-chart').length === 6), { what: 'the charts of the first rows', timeout: 20000 });
+    const before = await listReplies();
+    const left = Date.now();
+    await clickButton(page, 'Back');
+    await waitFor(async () => (await listReplies()) > before && (await listedLogs(page)).includes('big'), { what: 'the list after Back', timeout: 20000 });
+    const elapsed = Date.now() - left;
+    // The simulated tag would go on sending the rest of the log into the next test's reads.
+    await session.tag.control('discard');
+    console.log(`# from Back to the listed logs: ${elapsed} ms`);
+    assert.ok(elapsed < 1000, `the list took ${elapsed} ms after Back: the read went on`);
+  });
+
   it('shows how much of the listed size has arrived, with the bar at that share, while the log transfers', async () => {
     const seen = await watchProgress(() => openLog(page, 'paced'));
     assert.ok(seen.length >= 2, `progress seen: ${JSON.stringify(seen)}`);
@@ -324,6 +345,40 @@ describe('a log that takes a while to come off the tag', () => {
       assert.ok(kilobytes !== undefined, `the progress reads "${text}"`);
       assert.ok(Math.abs((Number(kilobytes) / 120) * 100 - Number(share)) < 0.2, `"${text}" with the bar at ${share} %`);
     }
+  });
+
+  it('draws a long log while it arrives: charts within a second, growing, then the smoothed whole log', async () => {
+    const arrivingRows = () =>
+      page.evaluate(() => {
+        const shown = document.querySelector('.log-viewer__arriving-rows')?.textContent.match(/first ([\d,]+) rows/)?.[1];
+        const charts = document.querySelectorAll('.log-viewer__charts[aria-busy="true"] .line-chart canvas').length;
+        return shown === undefined ? null : { rows: Number(shown.replaceAll(',', '')), charts };
+      });
+    let opened = 0;
+    const seen = [];
+    await openLog(page, 'growing', {
+      beforeOpen: async () => {
+        opened = Date.now();
+        // Sampled while the log arrives; openLog returns once it has all come.
+        (async () => {
+          for (let sample = await arrivingRows(); Date.now() - opened < 60000; sample = await arrivingRows()) {
+            if (sample) seen.push({ at: Date.now() - opened, ...sample });
+            else if (seen.length > 0) return;
+            await new Promise((resolve) => setTimeout(resolve, 50));
+          }
+        })();
+      },
+    });
+    const ended = Date.now() - opened;
+    assert.ok(seen.length >= 2, `samples while arriving: ${JSON.stringify(seen)}`);
+    assert.ok(seen[0].at < 1000 && seen[0].charts === 6, `the first charts came ${seen[0].at} ms after opening: ${JSON.stringify(seen[0])}`);
+    assert.ok(seen.at(-1).rows > seen[0].rows, `the charts grew: ${JSON.stringify(seen)}`);
+    assert.ok(seen[0].rows < 6000 && ended > seen[0].at + 1000, `drawn before the read ended (${ended} ms): ${JSON.stringify(seen[0])}`);
+    // The whole log, smoothed, with its summary: the rows so far are no longer shown as such.
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.equal((await buttonState(page, 'Smoothed')).disabled, false);
+    assert.equal(await page.evaluate(() => document.querySelector('.log-viewer__arriving-rows')), null);
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('corvane:log-painted').at(-1)?.detail?.rows), 6000);
   });
 
   it('says only how much has arrived for a log the list did not show', async () => {

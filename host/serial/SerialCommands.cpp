@@ -2,11 +2,15 @@
 
 #include "serial/DeviceList.h"
 #include "serial/PortAdmission.h"
+#include "serial/ReplyStream.h"
 #include "serial/SerialExchange.h"
 #include "serial/SerialLog.h"
 #include "serial/WriteCancels.h"
 #include "serial/WriteDataProgress.h"
 
+#include <QJsonObject>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -37,8 +41,52 @@ std::optional<QString> cancelIdError(const QString &cancelId)
     return QStringLiteral("cancelId must be at most %1 characters, found %2").arg(kMaxCancelIdLength).arg(cancelId.size());
 }
 
-CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts, WriteCancels &cancels)
+const QString kStreamId = QStringLiteral("streamId");
+
+struct SerialState {
+    WriteCancels cancels;
+    ReplyStreams streams;
+};
+
+std::optional<QString> streamIdError(const QString &streamId)
 {
+    if (streamId.size() <= kMaxStreamIdLength)
+        return std::nullopt;
+    return QStringLiteral("streamId must be at most %1 characters, found %2").arg(kMaxStreamIdLength).arg(streamId.size());
+}
+
+// A streamed call hands the reply to the page as it is read (see ReplyStream.h) and answers
+// {streamed: bytes, chunks: count} instead of the reply text, so that the page can tell that
+// every chunk came.
+CommandOutcome streamWriteData(const CommandCall &call, const QString &port, ExchangeOptions options, ReplyStreams &streams)
+{
+    const QString streamId = call.text(kStreamId);
+    if (std::optional<QString> error = streamIdError(streamId))
+        return CommandOutcome::failed(*error);
+    Result<std::shared_ptr<StreamAcks>> acks = streams.begin(streamId);
+    if (!acks)
+        return CommandOutcome::failed(acks.error());
+    ReplyStreamScope scope(streams, streamId);
+    ReplyStream stream(streamId, call.emit, acks.value());
+    const std::function<void(qsizetype)> progress = options.onProgress;
+    options.onProgress = [&stream, &progress](qsizetype received) {
+        if (progress)
+            progress(received);
+        stream.pump();
+    };
+    const Result<qsizetype> read = streamData(port, call.unsignedInteger(QStringLiteral("timeout")), call.text(QStringLiteral("data")),
+                                              [&stream](const QByteArray &bytes) { stream.take(bytes); }, options);
+    if (!read)
+        return CommandOutcome::failed(read.error());
+    if (Status sent = stream.finish([&options] { return exchangeStopReason(options); }); !sent)
+        return CommandOutcome::failed(sent.error());
+    return CommandOutcome::success(QJsonObject{{QStringLiteral("streamed"), double(read.value())},
+                                               {QStringLiteral("chunks"), double(stream.chunksSent())}});
+}
+
+CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPorts, SerialState &state)
+{
+    WriteCancels &cancels = state.cancels;
     const QString port = call.text(QStringLiteral("port"));
     if (Status admitted = admitHostPort(port, extraPorts); !admitted)
         return CommandOutcome::failed(admitted.error());
@@ -67,6 +115,8 @@ CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPor
         options.onProgress = [&progress](qsizetype received) { progress->update(received); };
     }
 
+    if (call.has(kStreamId))
+        return streamWriteData(call, port, options, state.streams);
     // The bridge has checked that timeout is a whole number below 2^64.
     const Result<QString> reply = writeData(port, call.unsignedInteger(QStringLiteral("timeout")),
                                             call.text(QStringLiteral("data")), options);
@@ -75,7 +125,7 @@ CommandOutcome runWriteData(const CommandCall &call, const QStringList &extraPor
     return CommandOutcome::success(reply.value());
 }
 
-CommandSpec writeDataCommand(const QStringList &extraPorts, const std::shared_ptr<WriteCancels> &cancels)
+CommandSpec writeDataCommand(const QStringList &extraPorts, const std::shared_ptr<SerialState> &state)
 {
     return CommandSpec{
         QStringLiteral("write_data"),
@@ -85,24 +135,41 @@ CommandSpec writeDataCommand(const QStringList &extraPorts, const std::shared_pt
             {QStringLiteral("data"), ArgType::Text},
             {QStringLiteral("progressId"), ArgType::Text, true},
             {kCancelId, ArgType::Text, true},
+            {kStreamId, ArgType::Text, true},
         },
-        [extraPorts, cancels](const CommandCall &call) { return runWriteData(call, extraPorts, *cancels); },
+        [extraPorts, state](const CommandCall &call) { return runWriteData(call, extraPorts, *state); },
         Lane::Blocking,
     };
 }
 
-CommandSpec cancelWriteCommand(const std::shared_ptr<WriteCancels> &cancels)
+CommandSpec cancelWriteCommand(const std::shared_ptr<SerialState> &state)
 {
     return CommandSpec{
         QStringLiteral("cancel_write"),
         {{kCancelId, ArgType::Text}},
-        [cancels](const CommandCall &call) {
+        [state](const CommandCall &call) {
             const QString cancelId = call.text(kCancelId);
             if (std::optional<QString> error = cancelIdError(cancelId))
                 return CommandOutcome::failed(*error);
-            const bool stopped = cancels->cancel(cancelId);
+            const bool stopped = state->cancels.cancel(cancelId);
             qCDebug(lcSerial).noquote() << "cancel_write" << cancelId << (stopped ? "stops its running call" : "finds no running call");
             return CommandOutcome::success(stopped);
+        },
+    };
+}
+
+// The page took chunk `seq` of a streamed write_data call: the call may send more.
+CommandSpec ackStreamCommand(const std::shared_ptr<SerialState> &state)
+{
+    return CommandSpec{
+        QStringLiteral("ack_stream"),
+        {{kStreamId, ArgType::Text}, {QStringLiteral("seq"), ArgType::UnsignedInteger}},
+        [state](const CommandCall &call) {
+            const QString streamId = call.text(kStreamId);
+            if (std::optional<QString> error = streamIdError(streamId))
+                return CommandOutcome::failed(*error);
+            const quint64 seq = call.unsignedInteger(QStringLiteral("seq"));
+            return CommandOutcome::success(state->streams.acknowledge(streamId, qint64(std::min<quint64>(seq, quint64(1) << 53))));
         },
     };
 }
@@ -111,8 +178,8 @@ CommandSpec cancelWriteCommand(const std::shared_ptr<WriteCancels> &cancels)
 
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {
-    const auto cancels = std::make_shared<WriteCancels>();
-    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts, cancels), cancelWriteCommand(cancels)};
+    const auto state = std::make_shared<SerialState>();
+    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts, state), cancelWriteCommand(state), ackStreamCommand(state)};
 }
 
 } // namespace corvane

@@ -11,16 +11,20 @@
 
 namespace corvane {
 
-namespace {
-
-// Why the exchange must stop now, if it must.
-std::optional<Failure> stopReason(const ExchangeOptions &options)
+std::optional<Failure> exchangeStopReason(const ExchangeOptions &options)
 {
     if (options.cancel.cancelled())
         return Failure{QStringLiteral("The exchange was cancelled because Corvane is closing")};
     if (options.requestCancel.cancelled())
         return Failure{QString::fromLatin1(kCancelledText)};
     return std::nullopt;
+}
+
+namespace {
+
+std::optional<Failure> stopReason(const ExchangeOptions &options)
+{
+    return exchangeStopReason(options);
 }
 
 void applyLineSettings(QSerialPort &serial)
@@ -67,11 +71,23 @@ Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs
     return Done{};
 }
 
-// Reads until the line has been silent for the timeout, or ends, or fails. Waits in short slices,
-// so a cancel is seen quickly and progress is reported while a long reply arrives.
-Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeoutMs, const ExchangeOptions &options)
+using ByteSink = std::function<void(const QByteArray &bytes)>;
+
+// Reads until the line has been silent for the timeout, or ends, or fails, handing every piece to
+// `take` in order; answers how many bytes arrived. Waits in short slices, so a cancel is seen
+// quickly and progress is reported while a long reply arrives.
+Result<qsizetype> readReply(QSerialPort &serial, const QString &port, int timeoutMs, const ExchangeOptions &options, const ByteSink &take)
 {
-    QByteArray reply = serial.readAll(); // whatever arrived while the request was written
+    qsizetype received = 0;
+    const auto arrive = [&](const QByteArray &bytes) -> Status {
+        received += bytes.size();
+        if (received > options.maxReplyBytes)
+            return Failure{QStringLiteral("Reply from %1 exceeded the limit of %2 bytes").arg(port).arg(options.maxReplyBytes)};
+        take(bytes);
+        return Done{};
+    };
+    if (Status taken = arrive(serial.readAll()); !taken) // whatever arrived while the request was written
+        return Failure{taken.error()};
     QElapsedTimer silence;
     silence.start();
     for (;;) {
@@ -79,16 +95,12 @@ Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeo
             return *stop;
         const bool arrived = serial.waitForReadyRead(sliceOf(timeoutMs - silence.elapsed()));
         if (arrived) {
-            reply.append(serial.readAll());
+            if (Status taken = arrive(serial.readAll()); !taken)
+                return Failure{taken.error()};
             silence.restart();
-            if (reply.size() > options.maxReplyBytes) {
-                return Failure{QStringLiteral("Reply from %1 exceeded the limit of %2 bytes")
-                                   .arg(port)
-                                   .arg(options.maxReplyBytes)};
-            }
         }
         if (options.onProgress)
-            options.onProgress(reply.size());
+            options.onProgress(received);
         if (arrived)
             continue;
         // Silence, a read error or the end of the stream: the reply is what we have.
@@ -96,12 +108,11 @@ Result<QByteArray> readReply(QSerialPort &serial, const QString &port, int timeo
             break;
         serial.clearError();
     }
-    return reply;
+    return received;
 }
 
-} // namespace
-
-Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options)
+// One exchange: the request checked, sent, and the reply read into `take`.
+Result<qsizetype> exchange(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options, const ByteSink &take)
 {
     // Whitespace and leading zeros may pad a token, but not without end: such text is not even parsed.
     const qsizetype maxTextLength = options.maxRequestBytes * 16;
@@ -133,10 +144,23 @@ Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString 
     serial.setDataTerminalReady(true);
     serial.clearError();
 
-    Result<QByteArray> reply = readReply(serial, port, timeout, options);
-    if (!reply)
-        return Failure{reply.error()};
-    return encodeHexReply(reply.value());
+    return readReply(serial, port, timeout, options, take);
+}
+
+} // namespace
+
+Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options)
+{
+    QByteArray reply;
+    Result<qsizetype> read = exchange(port, timeoutMs, data, options, [&reply](const QByteArray &bytes) { reply.append(bytes); });
+    if (!read)
+        return Failure{read.error()};
+    return encodeHexReply(reply);
+}
+
+Result<qsizetype> streamData(const QString &port, quint64 timeoutMs, const QString &data, const ByteSink &take, const ExchangeOptions &options)
+{
+    return exchange(port, timeoutMs, data, options, take);
 }
 
 } // namespace corvane

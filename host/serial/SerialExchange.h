@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace corvane {
 
@@ -47,5 +48,13 @@ inline constexpr int kCancelCheckMs = 20;
 // takes at once and answers what has already arrived. Runs blocking in the calling thread.
 // The port name is used as given: callers check it first (see PortAdmission.h).
 Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options = {});
+
+// The same exchange with the reply's bytes handed to `take` as they arrive, in order, instead
+// of collected: answers how many arrived. `take` runs on the calling thread between reads.
+Result<qsizetype> streamData(const QString &port, quint64 timeoutMs, const QString &data,
+                             const std::function<void(const QByteArray &bytes)> &take, const ExchangeOptions &options = {});
+
+// Why an exchange with these options must stop now (a cancel, the app closing), if it must.
+std::optional<Failure> exchangeStopReason(const ExchangeOptions &options);
 
 } // namespace corvane

@@ -65,6 +65,8 @@ Control commands (with --stdin-control):
   set name-hex HEX       friendly name as raw bytes, up to 16 hex pairs
   store-list FILE|off    serve FILE's bytes verbatim as the /store-meta list
   discard                drop reply bytes not yet sent and bytes the port has not read
+  last-sent [MIN_BYTES]  answers "ok MS": when the last byte of the latest reply of at
+                         least MIN_BYTES bytes went out, in ms since 1970 (or "ok none")
 
 Replies: 0xCD, 0x1A, field length, fields (little-endian, texts zero-padded).
 Long texts (/store-meta files, /record and /emergency-dump record) go as full

@@ -1,6 +1,7 @@
 #include "OutputQueue.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -11,12 +12,25 @@ void OutputQueue::push(std::vector<Bytes> packets, std::chrono::milliseconds gap
     if (m_chunks.empty())
         m_nextDue = now;
     bool first = true;
+    std::size_t total = 0;
     for (Bytes &packet : packets) {
         if (packet.empty())
             continue;
-        m_chunks.push_back({std::move(packet), 0, first ? std::chrono::milliseconds(0) : gap});
+        total += packet.size();
+        m_chunks.push_back({std::move(packet), 0, first ? std::chrono::milliseconds(0) : gap, 0});
         first = false;
     }
+    if (!first)
+        m_chunks.back().endsReplyOf = total;
+}
+
+std::optional<std::chrono::system_clock::time_point> OutputQueue::lastReplyEnd(std::size_t minBytes) const
+{
+    for (auto end = m_replyEnds.rbegin(); end != m_replyEnds.rend(); ++end) {
+        if (end->bytes >= minBytes)
+            return end->at;
+    }
+    return std::nullopt;
 }
 
 std::optional<OutputQueue::Clock::duration> OutputQueue::dueIn(Clock::time_point now) const
@@ -39,6 +53,16 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
         chunk.sent += static_cast<std::size_t>(written);
         if (chunk.sent < chunk.bytes.size())
             return Done{};
+        if (chunk.endsReplyOf > 0) {
+            m_replyEnds.push_back({std::chrono::system_clock::now(), chunk.endsReplyOf});
+            // A few are enough: a long reply is asked about soon after it ended, and its end stays
+            // among the kept ones for as long as only short replies follow.
+            if (m_replyEnds.size() > 64) {
+                const auto longest = std::max_element(m_replyEnds.begin(), m_replyEnds.end(),
+                                                      [](const ReplyEnd &a, const ReplyEnd &b) { return a.bytes < b.bytes; });
+                m_replyEnds.erase(longest == m_replyEnds.begin() ? m_replyEnds.begin() + 1 : m_replyEnds.begin());
+            }
+        }
         m_chunks.pop_front();
         if (!m_chunks.empty())
             m_nextDue = Clock::now() + m_chunks.front().gapBefore;

@@ -26,15 +26,25 @@ public:
     // Writes what is due until the descriptor would block or the next gap starts.
     Status writeDue(int fd, Clock::time_point now);
 
+    // When the last byte of the latest reply of at least `minBytes` bytes was handed to the terminal
+    // (wall clock, for timing from outside); nothing before the first such reply ended.
+    std::optional<std::chrono::system_clock::time_point> lastReplyEnd(std::size_t minBytes) const;
+
 private:
     struct Chunk {
         Bytes bytes;
         std::size_t sent = 0;
         std::chrono::milliseconds gapBefore{0};
+        std::size_t endsReplyOf = 0; // the last chunk of a reply: that reply's size
+    };
+    struct ReplyEnd {
+        std::chrono::system_clock::time_point at;
+        std::size_t bytes;
     };
 
     std::deque<Chunk> m_chunks;
     Clock::time_point m_nextDue{};
+    std::deque<ReplyEnd> m_replyEnds; // the latest few, oldest first
 };
 
 // The first `limit` bytes of the packets, cut wherever the limit falls.

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Control.h"
+#include "Parse.h"
 #include "PortCloseWatch.h"
 #include "StopSignals.h"
 
@@ -219,11 +220,39 @@ bool Server::readControl()
         std::string line = m_controlLine.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.rfind("last-sent", 0) == 0) {
+            answer(lastSentAnswer(line));
+            continue;
+        }
         Status done = runControl(line, context);
         answer(done ? "ok" : "error " + done.error());
     }
     m_controlLine.erase(0, start);
     return true;
+}
+
+// "last-sent [MIN_BYTES]" answers "ok MS": when the last byte of the latest reply of at least
+// MIN_BYTES bytes (default 1) went out, in ms since 1970 with microseconds, so that a benchmark can
+// time from the tag's last byte of a long reply although short ones (a battery poll) came after it;
+// "ok none" before any such reply ended.
+std::string Server::lastSentAnswer(const std::string &line) const
+{
+    std::size_t minBytes = 1;
+    if (line.size() > 10) {
+        auto parsed = parseUnsigned(line.substr(10), UINT32_MAX);
+        if (!parsed || line[9] != ' ')
+            return "error usage: last-sent [MIN_BYTES]";
+        minBytes = static_cast<std::size_t>(*parsed);
+    } else if (line != "last-sent") {
+        return "error usage: last-sent [MIN_BYTES]";
+    }
+    const auto last = m_output.lastReplyEnd(minBytes);
+    if (!last)
+        return "ok none";
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(last->time_since_epoch()).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "ok %lld.%03lld", static_cast<long long>(micros / 1000), static_cast<long long>(micros % 1000));
+    return text;
 }
 
 void Server::discardPending()

@@ -34,6 +34,7 @@ private:
     void onRequest(const RequestFrame &frame, Clock::time_point now);
     bool readControl(); // false once stdin has closed
     void discardPending();
+    std::string lastSentAnswer(const std::string &line) const;
     void onPortClosed();
     bool hangupDue(Clock::time_point now);
     std::optional<Clock::duration> nextTimer(Clock::time_point now) const;

@@ -23,6 +23,8 @@ export const marks = {
   reportRequested: 'corvane:report-requested',
   reportLaidOut: 'corvane:report-laid-out',
   reportSaved: 'corvane:report-saved',
+  // The charts of the rows so far have been painted while the log still arrives (the last such frame).
+  logArrivingPainted: 'corvane:log-arriving-painted',
   // One per file list received by the stored logs screen; tests count them.
   storeListReceived: 'store-list-received',
 } as const;

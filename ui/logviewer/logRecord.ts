@@ -175,11 +175,22 @@ function rowsToExpect(codes: Uint8Array | Uint16Array, n: number): number {
  */
 export function decodeLog(text: string): DecodedLog {
   if (typeof text !== 'string') throw new TypeError('The reply held no log record');
+  const { numbers, starts, ends } = decodeRows(text);
+  return new DecodedLog(text, numbers, starts, ends);
+}
+
+/** The rows of a text as `decodeLog` finds them: their numbers and where each row's line starts and ends. */
+export interface DecodedRows {
+  numbers: Float64Array[];
+  starts: Uint32Array;
+  ends: Uint32Array;
+}
+
+export function decodeRows(text: string): DecodedRows {
   const codes = codeUnits(text);
   const store = new RowStore(rowsToExpect(codes, text.length));
   scanRows(text, codes, store);
-  const { numbers, starts, ends } = store.trimmed();
-  return new DecodedLog(text, numbers, starts, ends);
+  return store.trimmed();
 }
 
 // The scan alone, so that the engine's optimised loop has nothing after it that

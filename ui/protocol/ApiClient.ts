@@ -7,6 +7,9 @@ import { apiSchemas, type ApiSchemaKey } from './apiSchemas';
 import type { CallParams, CallResult } from './callResult';
 import { choosePort } from './choosePort';
 import { decodeReply } from './decodeReply';
+import { followReplyStream } from './replyStream';
+import { StreamedText, streamedField } from './streamedText';
+import { marks, markStep } from '../host/instrumentation';
 import { encodeRequest } from './encodeRequest';
 import { getPayloadLength } from './fieldWidth';
 import { deviceExchanges } from './portQueue';
@@ -72,17 +75,41 @@ export class ApiClient {
     if (progress) args.progressId = progress.progressId;
     const cancel = followCancel(signal);
     if (cancel) args.cancelId = cancel.cancelId;
+    const streamed = options.onText ? this.streamText(operation, options.onText) : null;
+    if (streamed) args.streamId = streamed.follow.streamId;
     let reply: unknown;
     try {
       reply = await deviceExchanges.run(target, () => invoke('write_data', args), signal);
     } catch (error) {
-      return { success: false, message: errorText(error) };
+      return { success: false, message: streamed?.follow.failure ?? errorText(error) };
     } finally {
       progress?.stop();
       cancel?.stop();
+      streamed?.follow.stop();
+    }
+    if (streamed) {
+      await streamed.follow.drained();
+      markStep(marks.replyReceived);
+      const failure = streamed.follow.check(reply);
+      if (failure !== null) return { success: false, message: failure };
+      const result = streamed.text.finish();
+      markStep(marks.replyJoined);
+      return result;
     }
     if (typeof reply !== 'string') return { success: false, message: null };
     return decodeReply(reply, operation);
+  }
+
+  // The reply's text read while it arrives, each new piece handed to `onText`.
+  private streamText(operation: Operation, onText: (text: string) => void) {
+    const field = streamedField(operation);
+    if (field === null) throw new Error('Only a reply of one text can be streamed');
+    const text = new StreamedText(field);
+    const follow = followReplyStream((bytes) => {
+      const piece = text.push(bytes);
+      if (piece !== '') onText(piece);
+    });
+    return { text, follow };
   }
 
   getPayloadLength(properties: FieldSet): number {

@@ -7,6 +7,9 @@ export interface CallOptions {
   onProgress?: (received: number) => void;
   // An abort stops the call: dropped from its port's queue before it starts, or its read stopped by the host.
   signal?: AbortSignal;
+  // For an operation whose reply is one text (a log): its text in pieces, in order, while the reply
+  // is still being read. The result still holds the whole text.
+  onText?: (text: string) => void;
 }
 
 export interface WriteProgressPayload {

@@ -88,3 +88,25 @@ afterEach(() => {
   useBackend(undefined);
   if (testPageAddress) history.replaceState(null, '', testPageAddress);
 });
+
+// A "write-data-chunk" event's payload for these reply bytes, packed as the host packs them.
+export async function chunkPayload(streamId: string, seq: number, bytes: Uint8Array): Promise<{ streamId: string; seq: number; bytes: number; data: string }> {
+  const packed = new Blob([bytes as BlobPart]).stream().pipeThrough(new CompressionStream('deflate'));
+  const data = new Uint8Array(await new Response(packed).arrayBuffer());
+  let binary = '';
+  for (const byte of data) binary += String.fromCharCode(byte);
+  return { streamId, seq, bytes: bytes.length, data: btoa(binary) };
+}
+
+// The host's side of a streamed write_data call (one with a streamId): the reply's bytes
+// go as "write-data-chunk" events of `pieceBytes` each (cut anywhere in a packet), and the
+// call answers the count of bytes and chunks. Chunks go without waiting for acknowledgements.
+export async function streamedReply(streamId: string, reply: string, pieceBytes = 100, firstSeq = 0): Promise<{ streamed: number; chunks: number }> {
+  const bytes = new Uint8Array(reply.length / 2);
+  for (let i = 0; i < bytes.length; i++) bytes[i] = parseInt(reply.slice(2 * i, 2 * i + 2), 16);
+  let chunks = firstSeq;
+  for (let at = 0; at < bytes.length; at += pieceBytes) {
+    emitHostEvent('write-data-chunk', await chunkPayload(streamId, chunks++, bytes.subarray(at, at + pieceBytes)));
+  }
+  return { streamed: bytes.length, chunks };
+}

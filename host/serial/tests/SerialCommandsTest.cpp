@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -50,16 +51,26 @@ protected:
         return outcome.get_future().get();
     }
 
+public:
+    // The page's ack_stream call, run in place: it is a quick command.
+    void ack(const QString &streamId, qint64 seq)
+    {
+        CommandCall call;
+        call.args = {{"streamId", streamId}, {"seq", double(seq)}};
+        command(QStringLiteral("ack_stream")).run(call);
+    }
+
+protected:
     PtyPeer peer;
     QList<CommandSpec> commands = serialCommands({peer.path(), QStringLiteral("/dev/ttyACM_other")});
 };
 
 TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
 {
-    ASSERT_EQ(commands.size(), 3);
+    ASSERT_EQ(commands.size(), 4);
     EXPECT_TRUE(command(QStringLiteral("get_usb_devices")).args.isEmpty());
     const QList<ArgSpec> args = command(QStringLiteral("write_data")).args;
-    ASSERT_EQ(args.size(), 5);
+    ASSERT_EQ(args.size(), 6);
     EXPECT_EQ(args[0].name, QStringLiteral("port"));
     EXPECT_EQ(args[0].type, ArgType::Text);
     EXPECT_EQ(args[1].name, QStringLiteral("timeout"));
@@ -71,6 +82,10 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
     EXPECT_EQ(args[4].name, QStringLiteral("cancelId"));
     EXPECT_EQ(args[4].type, ArgType::Text);
     EXPECT_TRUE(args[4].optional);
+    EXPECT_EQ(args[5].name, QStringLiteral("streamId"));
+    EXPECT_EQ(args[5].type, ArgType::Text);
+    EXPECT_TRUE(args[5].optional);
+    EXPECT_EQ(command(QStringLiteral("ack_stream")).lane, Lane::Quick) << "never waits behind the read it lets go on";
     const QList<ArgSpec> cancelArgs = command(QStringLiteral("cancel_write")).args;
     ASSERT_EQ(cancelArgs.size(), 1);
     EXPECT_EQ(cancelArgs[0].name, QStringLiteral("cancelId"));
@@ -90,6 +105,7 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
         {"cancel_write", {{"cancelId", 7}}, "invalid argument cancelId of command cancel_write: expected a text, found 7"},
         {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"cancelId", true}},
          "invalid argument cancelId of command write_data: expected a text, found true"},
+        {"ack_stream", {{"streamId", "s"}}, "missing argument seq of command ack_stream"},
     };
     for (const auto &c : refused) {
         const Result<PreparedCall> prepared = registry.prepare(QString::fromLatin1(c.command), c.args);
@@ -327,6 +343,184 @@ TEST_F(SerialCommandsTest, CancelIdsAreRefusedWhenTooLongOrTakenByARunningCall)
     EXPECT_EQ(run(QStringLiteral("cancel_write"), {{"cancelId", "taken"}}).value, QJsonValue(true));
     EXPECT_EQ(*holder.outcome().failure, QStringLiteral("Cancelled"));
     EXPECT_EQ(peer.received(), QByteArray::fromHex("01")) << "refused calls never reached the port";
+}
+
+// The page's side of a streamed call: keeps the chunks and acknowledges each at once, or holds
+// its acknowledgements back until told.
+class StreamingPage {
+public:
+    explicit StreamingPage(SerialCommandsTest &test, bool acknowledging = true) : m_test(test), m_acknowledging(acknowledging) {}
+
+    EventEmitter emitter()
+    {
+        return [this](const QString &event, const QJsonValue &payload) -> std::optional<QString> {
+            if (event != QStringLiteral("write-data-chunk"))
+                return std::nullopt;
+            const QJsonObject chunk = payload.toObject();
+            std::lock_guard lock(m_mutex);
+            m_chunks.push_back(chunk);
+            // qUncompress wants the size in 4 bytes before the zlib stream.
+            const quint32 size = quint32(chunk.value("bytes").toInteger());
+            QByteArray packed = QByteArray::fromBase64(chunk.value("data").toString().toLatin1());
+            packed.prepend(char(size & 0xff)).prepend(char((size >> 8) & 0xff)).prepend(char((size >> 16) & 0xff)).prepend(char(size >> 24));
+            m_bytes.append(qUncompress(packed));
+            m_largest = std::max(m_largest, chunk.value("data").toString().size());
+            if (m_acknowledging)
+                ack(chunk.value("seq").toInteger());
+            m_changed.notify_all();
+            return std::nullopt;
+        };
+    }
+    void ack(qint64 seq) { m_test.ack(QStringLiteral("page-read"), seq); }
+    bool waitForChunks(std::size_t count, std::chrono::milliseconds within)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, within, [&] { return m_chunks.size() >= count; });
+    }
+    std::vector<QJsonObject> chunks() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_chunks;
+    }
+    QByteArray bytes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    qsizetype largestChunkText() const { return m_largest; }
+
+private:
+    SerialCommandsTest &m_test;
+    bool m_acknowledging;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<QJsonObject> m_chunks;
+    QByteArray m_bytes;
+    qsizetype m_largest = 0;
+};
+
+QByteArray longReply(qsizetype size)
+{
+    QByteArray reply(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        reply[i] = char((i * 7 + i / 251) & 0xff);
+    return reply;
+}
+
+std::vector<PtyPeer::Packet> inPackets(const QByteArray &reply, qsizetype packetSize, std::chrono::milliseconds gap)
+{
+    std::vector<PtyPeer::Packet> packets;
+    for (qsizetype at = 0; at < reply.size(); at += packetSize)
+        packets.push_back({at == 0 ? 0ms : gap, reply.mid(at, packetSize)});
+    return packets;
+}
+
+TEST_F(SerialCommandsTest, AStreamedReplyComesInOrderedBoundedChunksAndTheAnswerCountsThem)
+{
+    const QByteArray reply = longReply(1200 * 1024);
+    peer.replyAfter(3, inPackets(reply, 64 * 1024, 2ms));
+    StreamingPage page(*this);
+    const CommandOutcome outcome = run(QStringLiteral("write_data"),
+                                       {{"port", peer.path()}, {"timeout", 200}, {"data", "cd 0c 00"}, {"streamId", "page-read"}},
+                                       page.emitter());
+    ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
+    const std::vector<QJsonObject> chunks = page.chunks();
+    EXPECT_EQ(outcome.value, QJsonValue(QJsonObject{{"streamed", double(reply.size())}, {"chunks", double(chunks.size())}}));
+    EXPECT_EQ(page.bytes(), reply) << "every byte, in order";
+    EXPECT_GE(chunks.size(), 7u);
+    EXPECT_LE(page.largestChunkText(), 256 * 1024) << "at most 256 KiB of text a chunk";
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(chunks[i].value("seq").toInteger(), qint64(i));
+        EXPECT_EQ(chunks[i].value("streamId").toString(), QStringLiteral("page-read"));
+    }
+    EXPECT_EQ(run(QStringLiteral("ack_stream"), {{"streamId", "page-read"}, {"seq", 0}}).value, QJsonValue(false))
+        << "the stream ended with its call";
+
+    // Without a streamId the same reply comes whole as hex text, and no chunk is sent.
+    peer.replyAfter(peer.received().size() + 3, inPackets(reply.first(4096), 1024, 0ms));
+    StreamingPage none(*this);
+    const CommandOutcome whole = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 100}, {"data", "cd 0c 00"}}, none.emitter());
+    ASSERT_TRUE(whole.ok()) << whole.failure->toStdString();
+    EXPECT_EQ(whole.value.toString(), QString::fromLatin1(reply.first(4096).toHex().toUpper()));
+    EXPECT_TRUE(none.chunks().empty());
+}
+
+TEST_F(SerialCommandsTest, AStreamSendsNoMoreThanFourChunksAheadOfThePageYetReadsOn)
+{
+    const QByteArray reply = longReply(2 * 1024 * 1024);
+    peer.replyAfter(3, inPackets(reply, 64 * 1024, 0ms));
+    StreamingPage page(*this, false);
+    RunningCall read(command(QStringLiteral("write_data")),
+                     {{"port", peer.path()}, {"timeout", 150}, {"data", "cd 0c 00"}, {"streamId", "page-read"}}, page.emitter());
+    ASSERT_TRUE(page.waitForChunks(4, 5s));
+    ASSERT_TRUE(peer.waitUntilReplySent(5s)) << "the read goes on while the page takes nothing";
+    std::this_thread::sleep_for(300ms); // the line has gone quiet: the call waits for the page now
+    EXPECT_EQ(page.chunks().size(), 4u);
+
+    // Each acknowledgement lets one more chunk go, until all are out.
+    for (qint64 seq = 0;; ++seq) {
+        page.ack(seq);
+        if (!page.waitForChunks(std::size_t(seq) + 5, 2s))
+            break;
+    }
+    const CommandOutcome &outcome = read.outcome();
+    ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
+    EXPECT_EQ(page.bytes(), reply);
+    EXPECT_EQ(outcome.value.toObject().value("chunks").toInteger(), qint64(page.chunks().size()));
+}
+
+TEST_F(SerialCommandsTest, CancelWriteStopsAStreamedReadAtOnceWhetherItReadsOrWaitsForThePage)
+{
+    // Reading: a slow tag still sending. Waiting: the line is quiet and the page acknowledges nothing.
+    for (const bool waitingForPage : {false, true}) {
+        SCOPED_TRACE(waitingForPage ? "waiting for the page" : "reading");
+        const QByteArray reply = longReply(waitingForPage ? 2 * 1024 * 1024 : 16 * 1024);
+        peer.replyAfter(peer.received().size() + 3, inPackets(reply, waitingForPage ? 64 * 1024 : 64, waitingForPage ? 0ms : 5ms));
+        StreamingPage page(*this, !waitingForPage);
+        RunningCall read(command(QStringLiteral("write_data")),
+                         {{"port", peer.path()}, {"timeout", 100}, {"data", "cd 0c 00"}, {"streamId", "page-read"}, {"cancelId", "leave"}},
+                         page.emitter());
+        ASSERT_TRUE(page.waitForChunks(waitingForPage ? 4 : 2, 5s));
+        if (waitingForPage)
+            ASSERT_TRUE(peer.waitUntilReplySent(5s));
+        const auto cancelledAt = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(QStringLiteral("cancel_write"), {{"cancelId", "leave"}}).value, QJsonValue(true));
+        const CommandOutcome &stopped = read.outcome();
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(*stopped.failure, QStringLiteral("Cancelled"));
+        EXPECT_LT(read.ended() - cancelledAt, 100ms);
+        const std::size_t sent = page.chunks().size();
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(page.chunks().size(), sent) << "no chunk after the cancel";
+        if (!waitingForPage)
+            peer.waitUntilReplySent(5s); // the rest of the reply goes nowhere; let it end before the next case
+    }
+}
+
+TEST_F(SerialCommandsTest, StreamIdsAreRefusedWhenTooLongOrTakenByARunningCall)
+{
+    RunningCall holder(command(QStringLiteral("write_data")),
+                       {{"port", peer.path()}, {"timeout", 10000}, {"data", "01"}, {"streamId", "taken"}, {"cancelId", "holder"}});
+    ASSERT_TRUE(peer.waitUntilReceived(1, 5s));
+    const struct {
+        const char *command;
+        QJsonObject args;
+        QString failure;
+    } cases[] = {
+        {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "02"}, {"streamId", "taken"}},
+         "streamId taken is already in use by a running write_data call"},
+        {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "02"}, {"streamId", QString(65, u's')}},
+         "streamId must be at most 64 characters, found 65"},
+        {"ack_stream", {{"streamId", QString(65, u's')}, {"seq", 0}}, "streamId must be at most 64 characters, found 65"},
+    };
+    for (const auto &c : cases) {
+        const CommandOutcome outcome = run(QString::fromLatin1(c.command), c.args);
+        ASSERT_FALSE(outcome.ok()) << c.command;
+        EXPECT_EQ(*outcome.failure, c.failure);
+    }
+    EXPECT_EQ(run(QStringLiteral("ack_stream"), {{"streamId", "taken"}, {"seq", 0}}).value, QJsonValue(true));
+    run(QStringLiteral("cancel_write"), {{"cancelId", "holder"}});
+    EXPECT_EQ(*holder.outcome().failure, QStringLiteral("Cancelled"));
 }
 
 } // namespace

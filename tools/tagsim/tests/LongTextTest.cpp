@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <sstream>
 
 using namespace tagsim::testing;
@@ -163,4 +165,33 @@ TEST(TagsimLongTexts, TheSameSeedGivesTheSameLogs)
     std::string once = firstLog("42");
     EXPECT_EQ(once, firstLog("42"));
     EXPECT_NE(once, firstLog("43"));
+}
+
+TEST(TagsimLongTexts, LastSentTellsWhenTheLastReplyByteWentOut)
+{
+    TempDir logs;
+    logs.write("200.csv", repeatText(200));
+    TagsimProcess tag({"--logs-dir", logs.path().string(), "--packet-gap-ms", "20"});
+    Port port(tag.devicePath());
+    EXPECT_EQ(tag.control("last-sent"), "ok none");
+
+    const auto before = std::chrono::system_clock::now();
+    ASSERT_EQ(port.exchange(nameRequest("200.csv")).size(), 4u * 64u);
+    const auto after = std::chrono::system_clock::now();
+    const std::string answer = tag.control("last-sent");
+    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    const double sentMs = std::stod(answer.substr(3));
+    const auto ms = [](std::chrono::system_clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+    };
+    // Three 20 ms gaps came before the last packet.
+    EXPECT_GE(sentMs, ms(before) + 55);
+    EXPECT_LE(sentMs, ms(after));
+
+    // A short reply after it: the long one's end is still there for those who ask for long replies.
+    ASSERT_FALSE(port.exchange(hex("cd 05 00")).empty());
+    EXPECT_NE(tag.control("last-sent"), answer);
+    EXPECT_EQ(tag.control("last-sent 256"), answer);
+    EXPECT_EQ(tag.control("last-sent 257"), "ok none");
+    EXPECT_EQ(tag.control("last-sent x"), "error usage: last-sent [MIN_BYTES]");
 }

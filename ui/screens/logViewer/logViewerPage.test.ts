@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
-import { scriptHost, type HostCall } from '../../testing/scriptedHost';
+import { scriptHost, streamedReply, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
 import type { LogSeries } from '../../logviewer/logSeries';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
@@ -35,9 +35,15 @@ function setup(
   const gate = new InterruptGate();
   if (gettingBattery) gate.release('gettingBattery');
   const heldDuringCall: boolean[] = [];
-  const calls = scriptHost((call) => {
+  // The log comes as the host streams it; its acknowledgements are not counted among the calls.
+  const calls: HostCall[] = [];
+  scriptHost(async (call) => {
+    if (call.command === 'ack_stream') return true;
+    calls.push(call);
     heldDuringCall.push(!gate.interrupts.getBattery);
-    return answer(call);
+    const reply = await answer(call);
+    const streamId = call.args.streamId;
+    return typeof streamId === 'string' && typeof reply === 'string' ? await streamedReply(streamId, reply) : reply;
   });
   const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
   const visit = new Visit();
@@ -197,6 +203,41 @@ describe('a log cut short on the way', () => {
     viewer.exportCsv();
     expect(deps.download).toHaveBeenCalledTimes(1);
     expect(deps.showError).not.toHaveBeenCalled();
+  });
+
+  it('draws the raw values of the rows so far while the log arrives, and the smoothed whole log at its end', async () => {
+    let release = () => {};
+    const { viewer } = setup('flight.csv', async (call) => {
+      const streamId = String(call.args.streamId);
+      // The first 2 packets now (the first row whole), the rest once released.
+      const whole = recordReply(flight);
+      const head = await streamedReply(streamId, whole.slice(0, 2 * 128), 50);
+      await new Promise<void>((resolve) => (release = resolve));
+      const rest = await streamedReply(streamId, whole.slice(2 * 128), 1000, head.chunks);
+      return { streamed: whole.length / 2, chunks: rest.chunks };
+    }, { expectedSize: BigInt(flight.length) });
+    const loading = viewer.load();
+    try {
+      await vi.waitFor(() => expect(get(viewer.state).charts).toHaveLength(6));
+      expect(get(viewer.state)).toMatchObject({ loading: true, smoothed: false, rowCount: 0, summary: null });
+      // Drawn as soon as the first row was whole; the second came within the pause between redraws.
+      expect(Array.from(get(viewer.state).charts[0].time)).toEqual([0.1]);
+    } finally {
+      release();
+      await loading;
+    }
+    expect(get(viewer.state)).toMatchObject({ loading: false, smoothed: true, rowCount: 3, incomplete: null });
+    expect(get(viewer.state).charts[0].time).toHaveLength(3);
+  });
+
+  it('takes back the rows drawn while a log arrived when its read then fails', async () => {
+    const { viewer, deps } = setup('flight.csv', async (call) => {
+      await streamedReply(String(call.args.streamId), recordReply(flight).slice(0, 256));
+      throw 'failed to read from port';
+    });
+    await viewer.load();
+    expect(deps.showError.mock.calls).toEqual([['Failed to get data']]);
+    expect(get(viewer.state)).toMatchObject({ loading: false, charts: [], rowCount: 0 });
   });
 
   it.each<[string, string, string | null]>([

@@ -17,7 +17,9 @@ import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArrival';
-import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
+import { type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
+import { RedrawPace } from '../../logviewer/redrawPace';
+import { RowStream } from '../../logviewer/rowStream';
 import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
 import { summarizeInBackground } from './backgroundSummary';
@@ -36,7 +38,8 @@ export interface LogViewerState {
   // Set when the log arrived shorter than the tag listed it (or its last line cut):
   // what arrived is charted, whole lines only, and nothing is exported.
   incomplete: string | null;
-  // Empty until a load succeeded; then the six charts in display order.
+  // Empty until rows arrived; then the six charts in display order. While loading, the raw
+  // values of the rows so far: the smoothed ones depend on every row, and the summary on the whole flight.
   charts: ChartSpec[];
   smoothed: boolean;
   deleting: boolean;
@@ -146,12 +149,20 @@ export class LogViewer {
     if (this.current.loading) return;
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
+    // The rows are decoded while the log arrives and charted as they come.
+    const rows = new RowStream();
+    const pace = new RedrawPace();
+    let charted = false;
     try {
       const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () => {
         if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
+          onText: (piece) => {
+            rows.push(piece);
+            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(rows));
+          },
           signal: this.visit.signal,
         });
       });
@@ -162,7 +173,9 @@ export class LogViewer {
       }
       const text = recordOf(result);
       const arrival = logArrival(text, this.expectedSize);
-      this.log = decodeLog(arrival.whole ? text : wholeLines(text));
+      // A reply that came whole, not in pieces, is decoded now.
+      if (rows.length === 0) rows.push(text);
+      this.log = rows.finish(arrival.whole ? text : wholeLines(text));
       markStep(marks.logDecoded, { rows: this.log.rows.length });
       this.update({ rowCount: this.log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
@@ -170,12 +183,21 @@ export class LogViewer {
       markStep(marks.logRawSeries);
       // Every series is built from the raw values from now on: the log's number columns go to the summary.
       this.summaryDone = this.showSummary(this.log.numbers, raw);
-      this.update({ charts: this.chartsFor(true) });
+      this.update({ charts: this.chartsFor(true), smoothed: true });
+      charted = true;
     } catch (error) {
       if (this.visit.current) showError(errorText(error));
     } finally {
-      this.update({ loading: false, received: null });
+      // The rows drawn while a load that then failed arrived are not shown as if they were the log.
+      this.update({ loading: false, received: null, ...(charted ? {} : { charts: [], smoothed: true }) });
     }
+  }
+
+  // The raw values of the rows that have arrived, drawn while the rest comes.
+  private drawArriving(rows: RowStream): void {
+    if (rows.rows === 0) return;
+    const series = buildLogSeries({ numbers: rows.numbersSoFar() }, { smoothed: false });
+    this.update({ charts: buildChartSpecs(series), smoothed: false });
   }
 
   // Reads the log again after it arrived incomplete.

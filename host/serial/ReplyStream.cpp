@@ -1,0 +1,146 @@
+#include "serial/ReplyStream.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace corvane {
+
+void StreamAcks::acknowledge(qint64 seq)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_acknowledged = std::max(m_acknowledged, seq + 1);
+    }
+    m_changed.notify_all();
+}
+
+qint64 StreamAcks::acknowledged() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_acknowledged;
+}
+
+bool StreamAcks::waitBeyond(qint64 count, std::chrono::milliseconds within) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, within, [&] { return m_acknowledged > count; });
+}
+
+Result<std::shared_ptr<StreamAcks>> ReplyStreams::begin(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_running.contains(id))
+        return Failure{QStringLiteral("streamId %1 is already in use by a running write_data call").arg(id)};
+    auto acks = std::make_shared<StreamAcks>();
+    m_running.insert(id, acks);
+    return acks;
+}
+
+void ReplyStreams::end(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    m_running.remove(id);
+}
+
+bool ReplyStreams::acknowledge(const QString &id, qint64 seq)
+{
+    std::shared_ptr<StreamAcks> acks;
+    {
+        std::lock_guard lock(m_mutex);
+        acks = m_running.value(id);
+    }
+    if (!acks)
+        return false;
+    acks->acknowledge(seq);
+    return true;
+}
+
+ReplyStream::ReplyStream(QString id, EventEmitter emit, std::shared_ptr<StreamAcks> acks, StreamLimits limits)
+    : m_id(std::move(id)), m_emit(std::move(emit)), m_acks(std::move(acks)), m_limits(limits)
+{
+}
+
+void ReplyStream::take(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (pendingBytes() == 0) {
+        m_pending.clear();
+        m_pendingStart = 0;
+    }
+    m_pending.append(bytes);
+    m_taken += bytes.size();
+    pump();
+}
+
+bool ReplyStream::hasCredit() const
+{
+    return m_sent - m_acks->acknowledged() < m_limits.window;
+}
+
+void ReplyStream::pump()
+{
+    while (pendingBytes() > 0 && hasCredit()) {
+        const bool enough = pendingBytes() >= m_limits.eagerBytes;
+        if (!enough && Clock::now() - m_lastSend < m_limits.flushAfter)
+            return;
+        sendChunk();
+    }
+}
+
+void ReplyStream::sendChunk()
+{
+    const qsizetype size = std::min(pendingBytes(), m_limits.chunkBytes);
+    // Compressed, as the page's channel costs by the character: a log's text shrinks to a half or less.
+    // qCompress writes the size in 4 bytes before the zlib stream; the page takes the stream alone.
+    const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(m_pending.constData() + m_pendingStart), size, 1);
+    const QByteArray data = QByteArray::fromRawData(packed.constData() + 4, packed.size() - 4).toBase64();
+    m_pendingStart += size;
+    // Sent bytes are dropped once they are most of the buffer: each byte is moved a bounded number of times.
+    if (m_pendingStart >= m_limits.chunkBytes && m_pendingStart * 2 >= m_pending.size()) {
+        m_pending.remove(0, m_pendingStart);
+        m_pendingStart = 0;
+    }
+    const qint64 seq = m_sent++;
+    m_lastSend = Clock::now();
+    if (!m_emit) {
+        m_emitFailure = QStringLiteral("no page to send the reply to");
+        return;
+    }
+    const QJsonObject payload{{QStringLiteral("streamId"), m_id},
+                              {QStringLiteral("seq"), double(seq)},
+                              {QStringLiteral("bytes"), double(size)},
+                              {QStringLiteral("data"), QString::fromLatin1(data)}};
+    if (std::optional<QString> failed = m_emit(QString::fromLatin1(kWriteDataChunkEvent), payload); failed && !m_emitFailure)
+        m_emitFailure = *failed;
+}
+
+Status ReplyStream::finish(const std::function<std::optional<Failure>()> &stop)
+{
+    constexpr std::chrono::milliseconds slice{20};
+    Clock::time_point lastProgress = Clock::now();
+    qint64 acknowledged = m_acks->acknowledged();
+    while (pendingBytes() > 0) {
+        if (m_emitFailure)
+            break;
+        if (std::optional<Failure> reason = stop())
+            return *reason;
+        if (hasCredit()) {
+            sendChunk();
+            continue;
+        }
+        m_acks->waitBeyond(m_sent - m_limits.window, slice);
+        if (const qint64 now = m_acks->acknowledged(); now != acknowledged) {
+            acknowledged = now;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress >= m_limits.ackPatience) {
+            return Failure{QStringLiteral("The page took no part of the reply for %1 s").arg(m_limits.ackPatience.count() / 1000.0)};
+        }
+    }
+    if (m_emitFailure)
+        return Failure{QStringLiteral("The reply could not be handed to the page: %1").arg(*m_emitFailure)};
+    return Done{};
+}
+
+} // namespace corvane

@@ -1,0 +1,94 @@
+// A log's rows decoded while its text arrives: every piece's whole lines are
+// decoded at once, so that when the last piece comes only its last lines are
+// left. The rows, their numbers and their places in the text are exactly those
+// decodeLog finds in the whole text: lines are decoded one by one, whichever
+// piece brings them.
+import { DecodedLog, decodeRows, fieldCount, type DecodedRows } from './logRecord';
+
+const lineFeed = '\n';
+
+export class RowStream {
+  private count = 0;
+  private capacity = 0;
+  private numbers: Float64Array[] = Array.from({ length: fieldCount }, () => new Float64Array(0));
+  private starts = new Uint32Array(0);
+  private ends = new Uint32Array(0);
+  // The text after the last line feed so far, and where it begins in the whole text.
+  private tail = '';
+  private tailStart = 0;
+  private finished = false;
+
+  /** Rows decoded so far. */
+  get rows(): number {
+    return this.count;
+  }
+
+  /** Characters taken so far. */
+  get length(): number {
+    return this.tailStart + this.tail.length;
+  }
+
+  /** Takes the next piece of the text; decodes the lines it completes. */
+  push(piece: string): void {
+    if (this.finished) throw new Error('The log was already complete');
+    const lastFeed = piece.lastIndexOf(lineFeed);
+    if (lastFeed < 0) {
+      this.tail += piece;
+      return;
+    }
+    const whole = this.tail + piece.slice(0, lastFeed + 1);
+    this.append(decodeRows(whole), this.tailStart);
+    this.tailStart += whole.length;
+    this.tail = piece.slice(lastFeed + 1);
+  }
+
+  /** The number columns of the rows so far (views, valid until the next push). */
+  numbersSoFar(): Float64Array[] {
+    return this.numbers.map((column) => column.subarray(0, this.count));
+  }
+
+  /**
+   * The decoded log of `text`, the text taken piece by piece or the part of it up to its last line
+   * feed (the lines that arrived whole): a last line without its line feed is decoded only when the
+   * text holds it.
+   */
+  finish(text: string): DecodedLog {
+    if (this.finished) throw new Error('The log was already complete');
+    const taken = this.length;
+    if (text.length !== taken && text.length !== this.tailStart) {
+      throw new Error(`The log's text (${text.length} characters) is not the ${taken} characters that arrived`);
+    }
+    this.finished = true;
+    if (text.length === taken && this.tail !== '') this.append(decodeRows(this.tail), this.tailStart);
+    // Mostly full arrays are cut down as views; mostly empty ones copied, so that their spare room is freed.
+    const n = this.count;
+    const cut = n * 4 >= this.capacity * 3 ? 'subarray' : 'slice';
+    return new DecodedLog(text, this.numbers.map((column) => column[cut](0, n)), this.starts[cut](0, n), this.ends[cut](0, n));
+  }
+
+  private append(rows: DecodedRows, offset: number): void {
+    const added = rows.starts.length;
+    if (added === 0) return;
+    this.reserve(this.count + added);
+    for (let k = 0; k < fieldCount; k++) this.numbers[k].set(rows.numbers[k], this.count);
+    for (let r = 0; r < added; r++) {
+      this.starts[this.count + r] = rows.starts[r] + offset;
+      this.ends[this.count + r] = rows.ends[r] + offset;
+    }
+    this.count += added;
+  }
+
+  // Room for `needed` rows, doubling: each row is copied a bounded number of times.
+  private reserve(needed: number): void {
+    if (needed <= this.capacity) return;
+    this.capacity = Math.max(needed, this.capacity * 2, 1024);
+    this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity), this.count));
+    this.starts = grown(this.starts, new Uint32Array(this.capacity), this.count);
+    this.ends = grown(this.ends, new Uint32Array(this.capacity), this.count);
+  }
+}
+
+function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T, count: number): T {
+  bigger.set(old.subarray(0, count) as never);
+  return bigger;
+}
