@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -115,7 +116,9 @@ int main(int argc, char *argv[])
     Result<CommandRegistry> commands = hostCommands(options);
     if (!commands)
         return failedToRun(commands.error());
-    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder()}, std::move(commands).value());
+    // ~/.config/Brenwick/Corvane on Linux, %LOCALAPPDATA%\Brenwick\Corvane on Windows.
+    const QString settingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder(), settingsFolder}, std::move(commands).value());
     if (Status started = shell.start(); !started)
         return failedToRun(started.error());
     instance.onRaiseRequest([&shell] { shell.windows()->bringToFront(); });
