@@ -491,6 +491,32 @@ describe('comparing two flights', () => {
     expect(get(viewer.state).charts[0].second!.time[0]).toBe(0);
   });
 
+  it('offers the other stored logs of the tag, and reads one whole from the tag', async () => {
+    const firstRecord = recordOf(first.series);
+    const secondRecord = recordOf(second.series);
+    rememberListedSizes('/dev/pts/9', [
+      { name: 'first.csv', bytes: BigInt(firstRecord.length) },
+      { name: 'second.csv', bytes: BigInt(secondRecord.length) },
+      { name: 'cut.csv', bytes: BigInt(secondRecord.length + 100) },
+    ]);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/9' });
+    try {
+      const { viewer, calls, deps } = setup('first.csv', async () => recordReply(calls.length === 1 ? firstRecord : secondRecord));
+      await viewer.load();
+      expect(viewer.comparableTagLogs).toEqual(['second.csv', 'cut.csv']);
+      await viewer.compareWithTagLog('second.csv');
+      expect(calls).toHaveLength(2);
+      expect(get(viewer.state).compared).toMatchObject({ name: 'second.csv', alignment: { by: 'launch' } });
+      viewer.stopComparing();
+      // A log that arrives shorter than listed is not drawn as if it were the whole flight.
+      await viewer.compareWithTagLog('cut.csv');
+      expect(deps.showError).toHaveBeenCalledWith(expect.stringMatching(/^cut\.csv: The log arrived incomplete/));
+      expect(get(viewer.state).compared).toBeNull();
+    } finally {
+      _selectedDevice.set(null);
+    }
+  });
+
   it('keeps the one flight and says what is wrong with a file that is no saved log', async () => {
     const { viewer, deps } = await compared('name,age\n');
     expect(deps.showError).toHaveBeenCalledWith('second.csv is not a log saved by Corvane: its first line is not the column header');
