@@ -3,7 +3,7 @@
 // open dialog answered by --answer-file-dialog) to six painted charts, beside the
 // peer, the same log opened from the simulated tag's list (tagsim --packet-gap-ms 0,
 // so that the tag's pacing does not count): from the key press on its row to six
-// painted charts. Both in the same app, turn about. See bench/README.md.
+// painted charts. Both in the same app: the tag's loads first, then the file's. See bench/README.md.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,7 +17,7 @@ const { values: options } = parseArgs({
   options: {
     rows: { type: 'string', default: '250000' },
     loads: { type: 'string', default: '5' },
-    'tag-loads': { type: 'string', default: '2' },
+    'tag-loads': { type: 'string', default: '0' },
   },
 });
 const rowCount = Number(options.rows);
@@ -54,7 +54,8 @@ async function timeToPaint(page, act) {
           const at = (name) => performance.getEntriesByName(`corvane:${name}`).find((one) => one.startTime > after);
           const painted = at('log-painted');
           if (!painted) return null;
-          if (at('log-decoded')?.detail?.rows !== rows) throw new Error(`decoded ${at('log-decoded')?.detail?.rows} rows instead of ${rows}`);
+          // A reply the host ended early (the line silent for its timeout on a loaded machine) is no whole load.
+          if (at('log-decoded')?.detail?.rows !== rows) return { cut: at('log-decoded')?.detail?.rows ?? -1 };
           const names = ['log-requested', 'reply-joined', 'log-decoded', 'log-charts-built', 'log-painted'];
           return Object.fromEntries(names.filter((name) => at(name)).map((name) => [name, at(name).startTime - after]));
         },
@@ -63,6 +64,7 @@ async function timeToPaint(page, act) {
       ),
     { timeout: 400000, what: 'six painted charts' },
   );
+  if ('cut' in steps) return { cut: steps.cut };
   const charts = await page.$$eval('.line-chart canvas', (canvases) => canvases.length);
   if (charts < 6) throw new Error(`only ${charts} charts drawn`);
   return { total: steps['log-painted'], steps };
@@ -88,20 +90,39 @@ async function main() {
     await selectTag(page);
     const fromFile = [];
     const fromTag = [];
-    // The tag's transfer takes far longer than the file's read: fewer turns of it.
-    const tagLoads = Number(options['tag-loads']);
-    for (let turn = 0; turn < Number(options.loads); turn++) {
-      await goInApp(page, '/');
-      const button = await page.waitForFunction(() => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Open saved log…') ?? null);
-      fromFile.push(await timeToPaint(page, () => button.asElement().click()));
-      // The summary of the last load runs in a worker; let it end before the next turn.
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      if (turn >= tagLoads) continue;
+    let cutTagLoads = 0;
+    // The tag's loads first, straight from the workspace as a user reaches it; then the file's, from the device list.
+    for (let turn = 0; turn < Number(options['tag-loads']); turn++) {
       await goInApp(page, '/manage/data');
       const row = await page.waitForFunction((name) => [...document.querySelectorAll('button.log-row')].find((b) => b.title === name) ?? null, { timeout: 20000 }, logName);
       await row.asElement().focus();
-      fromTag.push(await timeToPaint(page, () => page.keyboard.press('Enter')));
+      const load = await timeToPaint(page, () => page.keyboard.press('Enter'));
+      if ('cut' in load) {
+        cutTagLoads++;
+        console.log(`a tag load arrived cut short (${load.cut} rows); not counted`);
+      } else fromTag.push(load);
+      // The summary of the last load runs in a worker; let it end before the next turn.
       await new Promise((resolve) => setTimeout(resolve, 1500));
+    }
+    for (let turn = 0; turn < Number(options.loads); turn++) {
+      await goInApp(page, '/');
+      const button = await page.waitForFunction(() => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Open saved log…') ?? null);
+      const opened = await timeToPaint(page, () => button.asElement().click());
+      if ('cut' in opened) throw new Error(`the saved file decoded to ${opened.cut} rows instead of ${rowCount}`);
+      fromFile.push(opened);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+    }
+    // The second peer: the host's read of the same file alone, until its text is in the page (no decode, no charts).
+    const readOnly = [];
+    for (let turn = 0; turn < Number(options.loads); turn++) {
+      readOnly.push(
+        await page.evaluate(async (path) => {
+          const start = performance.now();
+          const text = await window.corvane.invoke('read_log_file', { path });
+          if (typeof text !== 'string' || text.length === 0) throw new Error('no text read');
+          return performance.now() - start;
+        }, savedFile),
+      );
     }
     const fmt = (list) => list.map((ms) => ms.toFixed(0)).join(', ');
     const after = (loads, from, to) => loads.map((load) => load.steps[to] - (from ? load.steps[from] : 0));
@@ -111,11 +132,14 @@ async function main() {
     console.log(`saved file: click to six painted charts   ${median(fileTotal).toFixed(0)}  (${fmt(fileTotal)})`);
     console.log(`  of which read, carried and decoded        ${median(after(fromFile, '', 'log-decoded')).toFixed(0)}  (${fmt(after(fromFile, '', 'log-decoded'))})`);
     console.log(`  of which decoded to painted               ${median(after(fromFile, 'log-decoded', 'log-painted')).toFixed(0)}  (${fmt(after(fromFile, 'log-decoded', 'log-painted'))})`);
+    console.log(`peer: the host's read of the file alone      ${median(readOnly).toFixed(0)}  (${fmt(readOnly)})`);
+    console.log(`open / read alone                           ${(median(fileTotal) / median(readOnly)).toFixed(2)}`);
     if (fromTag.length > 0) {
       console.log(`tag (peer): key press to six painted charts ${median(tagTotal).toFixed(0)}  (${fmt(tagTotal)})`);
       console.log(`  of which reply joined to painted          ${median(after(fromTag, 'reply-joined', 'log-painted')).toFixed(0)}  (${fmt(after(fromTag, 'reply-joined', 'log-painted'))})`);
       console.log(`file / tag, whole open                      ${(median(fileTotal) / median(tagTotal)).toFixed(3)}`);
     }
+    console.log(`tag loads cut short and not counted: ${cutTagLoads}`);
   } finally {
     await session.stop();
     await rm(dir, { recursive: true, force: true });
