@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -120,7 +121,9 @@ int main(int argc, char *argv[])
     Result<CommandRegistry> commands = hostCommands(options);
     if (!commands)
         return failedToRun(commands.error());
-    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder()}, std::move(commands).value());
+    // ~/.config/Brenwick/Corvane on Linux, %LOCALAPPDATA%\Brenwick\Corvane on Windows.
+    const QString settingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder(), settingsFolder}, std::move(commands).value());
     if (Status started = shell.start(); !started)
         return failedToRun(started.error());
     startupStep("shell started");

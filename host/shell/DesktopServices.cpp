@@ -38,6 +38,8 @@ bool DesktopServices::answerFromFile(const QString &requestId, const QStringList
         path.chop(1);
     qCInfo(lcShell).noquote() << "file dialog" << nameFilters.join(QStringLiteral(";;")) << "answered from"
                               << m_fileDialogAnswer << (path.isEmpty() ? QStringLiteral("as cancelled") : QStringLiteral("with ") + path);
+    if (!path.isEmpty() && m_chosen)
+        m_chosen(path);
     Q_EMIT answered(requestId, true, jsonText(path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(path)));
     return true;
 }
@@ -69,6 +71,8 @@ void DesktopServices::openFileDialog(const QString &requestId, const QString &op
         const QStringList chosen = dialog->selectedFiles();
         if (result == QDialog::Accepted && !chosen.isEmpty()) {
             m_dialogFolder->remember(chosen.first());
+            if (m_chosen)
+                m_chosen(chosen.first());
             Q_EMIT answered(requestId, true, jsonText(chosen.first()));
         } else
             Q_EMIT answered(requestId, true, jsonText(QJsonValue::Null));

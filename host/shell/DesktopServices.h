@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -25,6 +26,9 @@ public:
     DesktopServices(QWidget *dialogParent, std::shared_ptr<DialogFolder> dialogFolder, QString fileDialogAnswer = {},
                     QObject *parent = nullptr);
 
+    // Told of every file the user chose in the open-file dialog (or the tests' answer stands for).
+    void onFileChosen(std::function<void(const QString &path)> chosen) { m_chosen = std::move(chosen); }
+
 public slots:
     // options: JSON text of {title?, filters: [{name, extensions}]}.
     // Answers the chosen existing file, or null when cancelled.
@@ -42,6 +46,7 @@ private:
     QPointer<QWidget> m_dialogParent;
     std::shared_ptr<DialogFolder> m_dialogFolder;
     QString m_fileDialogAnswer;
+    std::function<void(const QString &)> m_chosen;
 };
 
 } // namespace corvane

@@ -8,8 +8,10 @@
 #include "shell/DialogFolder.h"
 #include "shell/DownloadSaver.h"
 #include "shell/FileCommands.h"
+#include "shell/FileDrop.h"
 #include "shell/MainWindowSizing.h"
 #include "shell/ReportPrinter.h"
+#include "shell/SavedLogFiles.h"
 #include "shell/ScriptApi.h"
 #include "shell/ShellLog.h"
 #include "shell/ShellWindows.h"
@@ -17,6 +19,7 @@
 #include "shell/StartupTrace.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -58,6 +61,10 @@ Status Shell::start()
     auto *reports = new ReportPrinter(m_windows->main(), dialogFolder, m_settings.options.downloadFolder);
     if (Status added = m_commands.add(saveReportCommand(m_windows.get(), reports)); !added)
         return added;
+    // Saved logs are read only where the user chose them: in the open dialog or by dropping them.
+    m_savedLogs = std::make_shared<SavedLogFiles>(m_settings.settingsFolder);
+    if (Status added = m_commands.add(savedLogCommands(m_savedLogs)); !added)
+        return added;
 
     CommandRegistry files;
     if (Status added = files.add(fileCommands(m_settings.dataFolder)); !added)
@@ -65,9 +72,17 @@ Status Shell::start()
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), dialogFolder, m_settings.options.fileDialogAnswer);
+    m_desktop->onFileChosen([files = m_savedLogs](const QString &path) { files->grant(path); });
     // Owned by the main window; the bridge outlives the window (see ~Shell).
     new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });
     new DownloadSaver(m_profile.get(), m_windows->main(), dialogFolder, m_settings.options.downloadFolder); // owned by the profile
+
+    // Owned by the main window. The page hears of a dropped file once it may read it.
+    new FileDrop(m_windows->main(), [files = m_savedLogs, sendEvent = m_commandBridge->eventEmitter()](const QString &path) {
+        files->grant(path);
+        if (const std::optional<QString> undelivered = sendEvent(QStringLiteral("file_dropped"), QJsonObject{{"path", path}}))
+            qCWarning(lcShell).noquote() << "dropped file" << path << "not handed to the page:" << *undelivered;
+    });
 
     m_channel = std::make_unique<QWebChannel>();
     m_channel->registerObject(kCommandsObject, m_commandBridge.get());

@@ -16,6 +16,7 @@ namespace corvane {
 class AssetSchemeHandler;
 class Bridge;
 class DesktopServices;
+class SavedLogFiles;
 class ShellWindows;
 
 // Where the shell finds what it serves and where the page's file operations may reach.
@@ -23,6 +24,7 @@ struct ShellSettings {
     HostOptions options;
     QString assetRoot = QStringLiteral(":/ui"); // Qt resource folder holding the built UI
     QString dataFolder;                         // scope of the page's file operations
+    QString settingsFolder;                     // the user's settings: the list of recently opened logs
 };
 
 // The window shell: serves the embedded pages, creates the splash and main windows, publishes the
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<Bridge> m_commandBridge;
     std::unique_ptr<Bridge> m_fileBridge;
     std::unique_ptr<DesktopServices> m_desktop;
+    std::shared_ptr<SavedLogFiles> m_savedLogs;
 };
 
 } // namespace corvane

@@ -13,6 +13,8 @@ import Cpu from '@lucide/svelte/icons/cpu';
 import Download from '@lucide/svelte/icons/download';
 import FileText from '@lucide/svelte/icons/file-text';
 import Image from '@lucide/svelte/icons/image';
+import FolderOpen from '@lucide/svelte/icons/folder-open';
+import Layers from '@lucide/svelte/icons/layers';
 import LoaderCircle from '@lucide/svelte/icons/loader-circle';
 import Lock from '@lucide/svelte/icons/lock';
 import LogIn from '@lucide/svelte/icons/log-in';
@@ -22,6 +24,7 @@ import RotateCw from '@lucide/svelte/icons/rotate-cw';
 import Search from '@lucide/svelte/icons/search';
 import Trash2 from '@lucide/svelte/icons/trash-2';
 import Upload from '@lucide/svelte/icons/upload';
+import X from '@lucide/svelte/icons/x';
 
 interface IconEntry {
   // Lucide draws outlines only; "solid" roles whose shape must read as filled get a fill.
@@ -43,6 +46,8 @@ const table = {
   download: { component: Download },
   'file-lines': { component: FileText },
   image: { component: Image },
+  'folder-open': { component: FolderOpen },
+  layers: { component: Layers },
   lock: { component: Lock },
   'spinner-third': { component: LoaderCircle },
   // An arrow into a door picks a device; an arrow out of one leaves it.
@@ -53,6 +58,7 @@ const table = {
   'magnifying-glass': { component: Search },
   trash: { component: Trash2 },
   upload: { component: Upload },
+  xmark: { component: X },
 } satisfies Record<string, IconEntry>;
 
 export type IconRole = keyof typeof table;

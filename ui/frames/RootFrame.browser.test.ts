@@ -4,7 +4,7 @@ import App from '../App.svelte';
 import * as toasts from '../components/toasts';
 import { render } from '../testing/render';
 import { _selectedDevice } from '../workspace/stores';
-import { scriptHost, startAt } from '../testing/scriptedHost';
+import { emitHostEvent, hostListenerCount, scriptHost, startAt } from '../testing/scriptedHost';
 
 afterEach(() => {
   _selectedDevice.set(null);
@@ -24,7 +24,8 @@ describe('RootFrame', () => {
     render(App, {});
     await expect.element(page.getByRole('heading', { name: 'Select A Device' })).toBeVisible();
     expect(location.pathname).toBe('/');
-    expect(calls).toEqual([{ command: 'close_splashscreen', args: {} }]);
+    // The device list asks for the recent files besides.
+    expect(calls.filter((call) => call.command !== 'recent_log_files')).toEqual([{ command: 'close_splashscreen', args: {} }]);
     expect(shownAtClose).toContain('Select A Device');
     expect(log).toHaveBeenCalledWith('no device selected...');
   });
@@ -34,7 +35,20 @@ describe('RootFrame', () => {
     startAt('/');
     render(App, {});
     await expect.element(page.getByRole('heading', { name: 'Select A Device' })).toBeVisible();
-    expect(calls.map((call) => call.command)).toEqual(['close_splashscreen']);
+    expect(calls.map((call) => call.command).filter((command) => command !== 'recent_log_files')).toEqual(['close_splashscreen']);
+  });
+
+  it('opens a file dropped on the window as a saved log', async () => {
+    const calls = scriptHost(async (call) => (call.command === 'read_log_file' ? Promise.reject('cannot read it') : { files: [], gone: [] }));
+    startAt('/');
+    render(App, {});
+    await vi.waitUntil(() => hostListenerCount('file_dropped') === 1);
+    emitHostEvent('file_dropped', { path: '/home/ada/flight one.csv' });
+    await vi.waitUntil(() => calls.some((call) => call.command === 'read_log_file'));
+    expect(calls.find((call) => call.command === 'read_log_file')?.args).toEqual({ path: '/home/ada/flight one.csv' });
+    // It could not be read: the message says why, and the user is back where the file was dropped.
+    await expect.element(page.getByText('cannot read it')).toBeVisible();
+    await vi.waitUntil(() => location.pathname === '/');
   });
 
   it('with a device selected stays on the page it was started on', async () => {

@@ -6,9 +6,12 @@ export interface ChartLook {
   grid: string;
   font: string;
   series: string[];
+  // The lines of a second flight drawn over the first.
+  compared: string[];
 }
 
 const seriesVariables = ['--chart-series-1', '--chart-series-2', '--chart-series-3'];
+const comparedVariables = ['--chart-compared-1', '--chart-compared-2', '--chart-compared-3'];
 
 export function readChartLook(element: Element): ChartLook {
   const style = getComputedStyle(element);
@@ -18,6 +21,7 @@ export function readChartLook(element: Element): ChartLook {
     grid: variable('--chart-grid-color'),
     font: `12px ${variable('--primary-font') || 'sans-serif'}`,
     series: seriesVariables.map(variable),
+    compared: comparedVariables.map(variable),
   };
 }
 

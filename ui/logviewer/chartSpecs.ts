@@ -1,5 +1,6 @@
 // The six charts of a log, built from its series. Values stay in typed-array
 // columns, the form the chart library draws from; no per-point objects.
+import { unitedDomain } from './flightAlignment';
 import type { LogSeries } from './logSeries';
 
 // One value column: a typed array, or a plain array with null where a value was
@@ -25,6 +26,8 @@ export interface ChartSpec {
   options: ChartOptions;
   time: Float64Array;
   series: ChartSeries[];
+  // A second flight drawn over the first on the same time axis, with times of its own.
+  second?: { time: Float64Array; series: ChartSeries[] };
 }
 
 type SeriesKey = Exclude<keyof LogSeries, 'time' | 'domain'>;
@@ -82,5 +85,22 @@ export function buildChartSpecs(series: LogSeries): ChartSpec[] {
     options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
     time: series.time,
     series: layout.series.map(([name, key]) => ({ name, values: gapsWhereNotFinite(series[key]) })),
+  }));
+}
+
+/** A series' legend entry when two flights are shown: whose it is follows its name. */
+export const comparedName = (name: string, flight: string): string => `${name} · ${flight}`;
+
+/** The six charts of two flights whose times are already aligned (see flightAlignment.ts). */
+export function buildComparedChartSpecs(first: LogSeries, second: LogSeries, flights: readonly [string, string]): ChartSpec[] {
+  const domain = unitedDomain(first.domain, second.domain);
+  return chartLayouts.map((layout) => ({
+    options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
+    time: first.time,
+    series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[0]), values: gapsWhereNotFinite(first[key]) })),
+    second: {
+      time: second.time,
+      series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[1]), values: gapsWhereNotFinite(second[key]) })),
+    },
   }));
 }

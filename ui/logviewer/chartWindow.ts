@@ -184,7 +184,11 @@ export class ChartWindow {
   // The row behind point `index` of the last window, or, when that window was
   // drawn from buckets, the row nearest to time `t`.
   rowAt(index: number, t: number): number {
-    if (this.shownFrom >= 0) return this.shownFrom + index;
+    return this.shownFrom >= 0 ? this.shownFrom + index : this.nearestRow(t);
+  }
+
+  // The row nearest to time `t` (rows in time order).
+  nearestRow(t: number): number {
     const after = firstAtOrAfter(this.time, t);
     if (after >= this.rows) return this.rows - 1;
     if (after === 0) return 0;

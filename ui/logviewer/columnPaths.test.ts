@@ -5,7 +5,7 @@ import { traceColumns, type Projection } from './columnPaths';
 const identity: Projection = { xOffset: 0, xScale: 1, yOffset: 0, yScale: 1, firstColumn: 0, lastColumn: 9 };
 
 // The path as a list of strokes from one point to the next: [x1, y1, x2, y2].
-function strokes(xs: number[], ys: (number | null)[], projection = identity): number[][] {
+function strokes(xs: number[], ys: (number | null | undefined)[], projection = identity): number[][] {
   const out: number[][] = [];
   let at: [number, number] = [NaN, NaN];
   traceColumns(
@@ -63,6 +63,17 @@ describe('a series drawn as one stroke per pixel column', () => {
       [10, null, 30],
       [
         [1.5, 9.5, 1.5, 10.5],
+        [3.5, 29.5, 3.5, 30.5],
+      ],
+    ],
+    [
+      // Another flight's point on the shared time axis: this line runs on past it.
+      'no gap where a point belongs to another line',
+      [1, 2, 3],
+      [10, undefined, 30],
+      [
+        [1.5, 9.5, 1.5, 10.5],
+        [1.5, 10, 3.5, 30],
         [3.5, 29.5, 3.5, 30.5],
       ],
     ],

@@ -37,7 +37,8 @@ function strokeColumn(sink: PathSink, column: number, low: number, high: number)
   sink.lineTo(column + 0.5, high);
 }
 
-// Traces points `from` to `to` (inclusive). A missing, NaN or infinite value breaks the line.
+// Traces points `from` to `to` (inclusive). A null, NaN or infinite value breaks the line; an
+// undefined one is another line's point on a shared time axis (see chartJoin.ts) and is passed over.
 export function traceColumns(sink: PathSink, xs: ArrayLike<number>, ys: ArrayLike<number | null | undefined>, from: number, to: number, projection: Projection): void {
   const { xOffset, xScale, yOffset, yScale, firstColumn, lastColumn } = projection;
   let drawing = false;
@@ -50,8 +51,9 @@ export function traceColumns(sink: PathSink, xs: ArrayLike<number>, ys: ArrayLik
   let lastX = 0;
   for (let i = from; i <= to; i++) {
     const value = ys[i];
+    if (value === undefined) continue;
     const time = xs[i];
-    if (value == null || value - value !== 0 || time - time !== 0) {
+    if (value === null || value - value !== 0 || time - time !== 0) {
       if (drawing && column >= firstColumn && column <= lastColumn) strokeColumn(sink, column, low, high);
       drawing = false;
       continue;

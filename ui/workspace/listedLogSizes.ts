@@ -13,3 +13,9 @@ export function listedSize(port: string | undefined, name: string): bigint | nul
   if (listed === null || port === undefined || listed.port !== port) return null;
   return listed.sizes.get(name) ?? null;
 }
+
+// The names the tag's list gave, in its order; none when it was not listed on that port.
+export function listedNames(port: string | undefined): string[] {
+  if (listed === null || port === undefined || listed.port !== port) return [];
+  return [...listed.sizes.keys()];
+}

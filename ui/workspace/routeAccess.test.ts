@@ -23,6 +23,9 @@ describe('which pages may be shown', () => {
     ['/manage/update', true, 0, null],
     ['/', false, '3', null],
     ['/velmora', false, 0, null],
+    // A saved log is a file, not the tag's: no tag needed, and lock mode does not close it.
+    ['/saved/%2Fhome%2Fada%2Fflight.csv', false, 0, null],
+    ['/saved/flight.csv', true, '3', null],
     // A page that does not exist shows its error page, also in lock mode.
     ['/manage/update/x', true, '3', null],
   ])('%s with a tag: %s, mode %j → %s', (path, deviceSelected, state, target) => {

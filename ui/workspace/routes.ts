@@ -6,6 +6,7 @@ export type RouteId =
   | '/manage/data'
   | '/manage/data/[fileName]'
   | '/manage/update'
+  | '/saved/[path]'
   | '/velmora';
 
 export type RouteParams = Record<string, string>;
@@ -20,6 +21,7 @@ export const routeIds: readonly RouteId[] = [
   '/manage/data',
   '/manage/data/[fileName]',
   '/manage/update',
+  '/saved/[path]',
   '/velmora',
 ];
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -17,12 +19,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QMimeData>
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -100,7 +104,8 @@ protected:
     {
         ASSERT_TRUE(m_temp.isValid());
         m_dataFolder = QDir(m_temp.path()).filePath("Brenwick");
-        m_shell = std::make_unique<Shell>(ShellSettings{HostOptions{}, ":/testui", m_dataFolder}, testCommands());
+        m_settingsFolder = QDir(m_temp.path()).filePath("config");
+        m_shell = std::make_unique<Shell>(ShellSettings{HostOptions{}, ":/testui", m_dataFolder, m_settingsFolder}, testCommands());
         const Status started = m_shell->start();
         ASSERT_TRUE(started.ok()) << started.error().toStdString();
         QSignalSpy mainLoaded(main()->page(), &QWebEnginePage::loadFinished);
@@ -164,6 +169,7 @@ protected:
 
     QTemporaryDir m_temp;
     QString m_dataFolder;
+    QString m_settingsFolder;
     std::unique_ptr<Shell> m_shell;
 };
 
@@ -376,6 +382,62 @@ TEST_F(ShellTest, OpenFileDialogAnswersTheChosenFileOrNull)
     EXPECT_EQ(dialog->directory().absolutePath(), m_temp.path()) << "the folder of the last chosen file";
     dialog->reject();
     EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
+}
+
+TEST_F(ShellTest, ASavedLogIsReadOnlyWhenChosenInTheDialogOrDroppedOnTheWindow)
+{
+    const auto write = [this](const QString &name) {
+        const QString path = QDir(m_temp.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+        return path;
+    };
+    const QString chosen = write("chosen.csv");
+    const QString dropped = write("dropped.csv");
+    const auto read = [this](const QString &name, const QString &path) {
+        return settled(name, QStringLiteral("corvane.invoke('read_log_file', {path: %1})").arg(jsonText(path)));
+    };
+
+    const QJsonObject refused = read("refused", chosen);
+    EXPECT_FALSE(refused.value("ok").toBool());
+    EXPECT_TRUE(refused.value("error").toString().contains("only a file chosen in the open dialog")) << refused.value("error").toString().toStdString();
+
+    evaluate("record('dialog', corvane.openFileDialog({filters: []})); true");
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                dialog = candidate;
+        return dialog != nullptr;
+    }, kTimeoutMs));
+    auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    fileName->setText(chosen);
+    QTest::keyClick(fileName, Qt::Key_Return);
+    ASSERT_TRUE(awaitResult("dialog").value("ok").toBool());
+    EXPECT_EQ(read("chosen", chosen).value("value").toString(), "chosen.csv");
+    ASSERT_TRUE(settled("remember chosen", QStringLiteral("corvane.invoke('remember_log_file', {path: %1})").arg(jsonText(chosen))).value("ok").toBool());
+
+    // A drop lands on the web engine's own child widget; the page hears of it as an event.
+    evaluate("window.dropped = []; corvane.listen('file_dropped', (payload) => window.dropped.push(payload.path)); true");
+    QWidget *target = main()->focusProxy() ? main()->focusProxy() : main();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("window.dropped.join('|')").toString() == dropped; }, kTimeoutMs));
+    EXPECT_EQ(read("dropped", dropped).value("value").toString(), "dropped.csv");
+    ASSERT_TRUE(settled("remember dropped", QStringLiteral("corvane.invoke('remember_log_file', {path: %1})").arg(jsonText(dropped))).value("ok").toBool());
+
+    // Both are the recent files now, kept in the settings folder.
+    const QJsonObject recent = settled("recent", "corvane.invoke('recent_log_files')").value("value").toObject();
+    EXPECT_EQ(recent.value("files").toArray(), (QJsonArray{dropped, chosen}));
+    EXPECT_TRUE(QFile::exists(QDir(m_settingsFolder).filePath("recent-logs.json")));
 }
 
 TEST_F(ShellTest, FileOperationsWorkInsideTheDataFolderOnly)

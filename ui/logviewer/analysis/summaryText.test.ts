@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FlightSummary, NoFlight } from './flightSummary';
-import { eventMarkers, flightSummaryRows, noFlightRows } from './summaryText';
+import { valueSeries } from './logOverview';
+import { comparedSummaryRows, eventMarkers, flightSummaryRows, noFlightRows } from './summaryText';
 
 const summary: FlightSummary = {
   kind: 'flight',
@@ -76,5 +77,25 @@ describe('noFlightRows', () => {
     expect(byName.altitude).toEqual({ series: 'altitude', label: 'Altitude (m)', min: '236.45', max: '242.38', mean: '239.501' });
     expect(byName.voltage).toMatchObject({ label: 'Battery voltage (V)', min: '0.000', max: '3.900', mean: '3.8912' });
     expect(byName.gyroZ).toMatchObject({ min: '—', max: '—', mean: '—' });
+  });
+});
+
+describe('comparedSummaryRows', () => {
+  it('puts each flight in its own column, row by row', () => {
+    const later = { ...summary, apogeeHeight: 100, burnTime: null };
+    const rows = comparedSummaryRows([summary, later]);
+    expect(rows.map((row) => row.label)).toEqual(flightSummaryRows(summary).map((row) => row.label));
+    expect(rows[0]).toEqual({ label: 'Apogee', texts: ['312.4 m at 10.52 s', '100.0 m at 10.52 s'] });
+    expect(rows.find((row) => row.label === 'Burn time')?.texts).toEqual(['1.28 s', '—']);
+  });
+
+  it('says which log holds no flight, with dashes for the flight figures it lacks', () => {
+    const series = Object.fromEntries(valueSeries.map((name) => [name, { min: 0, max: 1, mean: 0.5 }])) as NoFlight['series'];
+    const none: NoFlight = { kind: 'no flight', duration: 12, rowCount: 1200, series };
+    const rows = comparedSummaryRows([summary, none]);
+    const byLabel = Object.fromEntries(rows.map((row) => [row.label, row.texts]));
+    expect(byLabel['Flight']).toEqual(['—', 'No flight detected in this log']);
+    expect(byLabel['Apogee'][1]).toBe('—');
+    expect(byLabel['Rows']).toEqual(['—', '1200']);
   });
 });

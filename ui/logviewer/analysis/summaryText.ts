@@ -68,3 +68,23 @@ export function eventMarkers(s: FlightSummary): { label: EventName; time: number
   ];
   return events.filter((event): event is [EventName, number] => event[1] !== null).map(([label, time]) => ({ label, time }));
 }
+
+export interface ComparedRow {
+  label: string;
+  /** One text per flight, in the order the flights were given. */
+  texts: string[];
+}
+
+/**
+ * Two or more flights side by side, one column each: every row either flight
+ * has, in the order they first come; a flight that has no such row shows a dash.
+ * A log without a flight says so in a row of its own.
+ */
+export function comparedSummaryRows(summaries: readonly (FlightSummary | NoFlight)[]): ComparedRow[] {
+  const perFlight = summaries.map((s) => {
+    const rows = s.kind === 'flight' ? flightSummaryRows(s) : [{ label: 'Flight', text: noFlightMessage }, ...noFlightRows(s).facts];
+    return new Map(rows.map((row) => [row.label, row.text]));
+  });
+  const labels = [...new Set(perFlight.flatMap((rows) => [...rows.keys()]))];
+  return labels.map((label) => ({ label, texts: perFlight.map((rows) => rows.get(label) ?? missing) }));
+}

@@ -5,6 +5,7 @@ import { scriptHost, streamedReply, type HostCall } from '../../testing/scripted
 import { InterruptGate } from '../../workspace/interrupts';
 import type { LogSeries } from '../../logviewer/logSeries';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
+import { firstRowsNote, launchNote } from '../../logviewer/flightAlignment';
 import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syntheticFlight';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
@@ -18,7 +19,7 @@ interface Setup {
   visit: Visit;
   calls: HostCall[];
   gate: InterruptGate;
-  deps: { wait: ReturnType<typeof vi.fn>; showError: ReturnType<typeof vi.fn>; goTo: ReturnType<typeof vi.fn>; download: ReturnType<typeof vi.fn> };
+  deps: { wait: ReturnType<typeof vi.fn>; showError: ReturnType<typeof vi.fn>; goTo: ReturnType<typeof vi.fn>; download: ReturnType<typeof vi.fn>; remember: ReturnType<typeof vi.fn> };
   // getBattery as the host saw it while write_data ran.
   heldDuringCall: boolean[];
 }
@@ -30,7 +31,8 @@ function setup(
     gettingBattery = false,
     expectedSize,
     summarize,
-  }: { gettingBattery?: boolean; expectedSize?: bigint | null; summarize?: LogViewerDeps['summarize'] } = {},
+    readFile,
+  }: { gettingBattery?: boolean; expectedSize?: bigint | null; summarize?: LogViewerDeps['summarize']; readFile?: LogViewerDeps['readFile'] } = {},
 ): Setup {
   const gate = new InterruptGate();
   if (gettingBattery) gate.release('gettingBattery');
@@ -45,9 +47,9 @@ function setup(
     const streamId = call.args.streamId;
     return typeof streamId === 'string' && typeof reply === 'string' ? await streamedReply(streamId, reply) : reply;
   });
-  const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn() };
+  const deps = { wait: vi.fn(async () => {}), showError: vi.fn(), goTo: vi.fn(), download: vi.fn(), remember: vi.fn(async () => {}) };
   const visit = new Visit();
-  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps, ...(summarize ? { summarize } : {}) } as LogViewerOptions);
+  const viewer = new LogViewer(fileName, visit, { gate, expectedSize, ...deps, ...(summarize ? { summarize } : {}), ...(readFile ? { readFile } : {}) } as LogViewerOptions);
   return { viewer, visit, calls, gate, deps, heldDuringCall };
 }
 
@@ -372,26 +374,26 @@ describe('deleting the log', () => {
   });
 });
 
-describe('the flight summary', () => {
-  // A log in the tag's row format: time in 0.1 ms, pressure in Pa, accelerations in 0.01 m/s², angular
-  // velocities in 0.01 dps, voltage in mV, magnitude and altitude in hundredths.
-  function recordOf(series: LogSeries): string {
-    const columns: [Float64Array, number][] = [
-      [series.time, 10000],
-      [series.pressure, 100],
-      [series.accelX, 100],
-      [series.accelY, 100],
-      [series.accelZ, 100],
-      [series.gyroX, 100],
-      [series.gyroY, 100],
-      [series.gyroZ, 100],
-      [series.voltage, 1000],
-      [series.magnitude, 100],
-      [series.altitude, 100],
-    ];
-    return Array.from(series.time, (_, i) => columns.map(([values, scale]) => Math.round(values[i] * scale)).join(',')).join('\n') + '\n';
-  }
+// A log in the tag's row format: time in 0.1 ms, pressure in Pa, accelerations in 0.01 m/s², angular
+// velocities in 0.01 dps, voltage in mV, magnitude and altitude in hundredths.
+function recordOf(series: LogSeries): string {
+  const columns: [Float64Array, number][] = [
+    [series.time, 10000],
+    [series.pressure, 100],
+    [series.accelX, 100],
+    [series.accelY, 100],
+    [series.accelZ, 100],
+    [series.gyroX, 100],
+    [series.gyroY, 100],
+    [series.gyroZ, 100],
+    [series.voltage, 1000],
+    [series.magnitude, 100],
+    [series.altitude, 100],
+  ];
+  return Array.from(series.time, (_, i) => columns.map(([values, scale]) => Math.round(values[i] * scale)).join(',')).join('\n') + '\n';
+}
 
+describe('the flight summary', () => {
   it('is found once from the recorded values, whichever values the charts show', async () => {
     const { series, truth } = syntheticFlight({ noise: { altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed: 7 } });
     const { viewer } = setup('flight.csv', async () => recordReply(recordOf(series)));
@@ -430,5 +432,136 @@ describe('the flight summary', () => {
     await viewer.load();
     await viewer.summaryDone;
     expect(get(viewer.state).summary).toMatchObject({ kind: 'no flight', rowCount: 2001 });
+  });
+});
+
+describe('a log saved as a file', () => {
+  const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
+  const source = { kind: 'file', path: '/home/ada/flight.csv', returnTo: '/' } as const;
+
+  function fileViewer(readFile: LogViewerDeps['readFile']) {
+    const calls = scriptHost(async () => {
+      throw new Error('no tag is asked');
+    });
+    const deps = { showError: vi.fn(), goTo: vi.fn(), download: vi.fn(), readFile: vi.fn(readFile), remember: vi.fn(async () => {}) };
+    const viewer = new LogViewer('flight.csv', new Visit(), { source, ...deps });
+    return { viewer, calls, deps };
+  }
+
+  it('is read from the file without a tag, charted, exported as it was saved, and never deleted', async () => {
+    const saved = `${header}\n${row}\n${row}\r\nbad line\n\n`;
+    const { viewer, calls, deps } = fileViewer(async () => saved);
+    await viewer.load();
+    expect(deps.readFile).toHaveBeenCalledWith('/home/ada/flight.csv');
+    expect(deps.remember).toHaveBeenCalledWith('/home/ada/flight.csv');
+    expect(deps.showError).not.toHaveBeenCalled();
+    expect(get(viewer.state)).toMatchObject({ rowCount: 2, incomplete: null });
+    expect(get(viewer.state).charts).toHaveLength(6);
+    expect(viewer.expectedSize).toBeNull();
+    viewer.exportCsv();
+    expect(deps.download).toHaveBeenCalledWith(saved, 'flight.csv');
+    await viewer.confirmDelete();
+    viewer.back();
+    expect(calls).toEqual([]);
+    expect(deps.goTo).toHaveBeenCalledWith('/');
+  });
+
+  it.each([
+    ['a file that is no saved log', async () => 'name,age\nada,36\n', 'flight.csv is not a log saved by Corvane: its first line is not the column header'],
+    ['a file the host cannot read', () => Promise.reject('cannot read /home/ada/flight.csv: the file no longer exists'), 'cannot read /home/ada/flight.csv: the file no longer exists'],
+  ])('says what is wrong with %s and goes back', async (_, readFile, message) => {
+    const { viewer, deps } = fileViewer(readFile as LogViewerDeps['readFile']);
+    await viewer.load();
+    expect(deps.showError).toHaveBeenCalledWith(message);
+    expect(deps.goTo).toHaveBeenCalledWith('/');
+    expect(deps.remember).not.toHaveBeenCalled();
+    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
+  });
+});
+
+describe('comparing two flights', () => {
+  const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
+  const first = syntheticFlight({ firstTime: 5, padSeconds: 3 });
+  const second = syntheticFlight({ firstTime: 100, padSeconds: 7, thrustAcceleration: 60 });
+
+  async function compared(secondText: string) {
+    const readFile = vi.fn(async () => secondText);
+    const { viewer, deps } = setup('first.csv', async () => recordReply(recordOf(first.series)), { readFile });
+    await viewer.load();
+    await viewer.summaryDone;
+    await viewer.compareWithFile('/home/ada/second.csv');
+    return { viewer, deps, readFile };
+  }
+
+  it('draws the second flight on the same six charts, both at t = 0 at their launch, and goes back to one', async () => {
+    const { viewer, deps } = await compared(`${header}\n${recordOf(second.series)}`);
+    expect(deps.showError).not.toHaveBeenCalled();
+    expect(deps.remember).toHaveBeenCalledWith('/home/ada/second.csv');
+    const state = get(viewer.state);
+    expect(state.compared).toMatchObject({ name: 'second.csv', summary: { kind: 'flight' }, alignment: { by: 'launch', note: launchNote } });
+    expect(state.charts).toHaveLength(6);
+    const altitude = state.charts[0];
+    expect(altitude.series.map((one) => one.name)).toEqual(['Altitude (m) · first.csv']);
+    expect(altitude.second?.series.map((one) => one.name)).toEqual(['Altitude (m) · second.csv']);
+    // Each flight's launch is at 0 on the shared axis: the rows around it lie on either side.
+    const [firstLaunch, secondLaunch] = state.compared!.alignment.offsets;
+    expect(firstLaunch).toBeCloseTo(first.truth.launchTime, 1);
+    expect(secondLaunch).toBeCloseTo(second.truth.launchTime, 1);
+    const crossing = (time: Float64Array) => time.findIndex((t) => t >= 0);
+    expect(altitude.time[crossing(altitude.time) - 1]).toBeLessThan(0);
+    expect(altitude.second!.time[crossing(altitude.second!.time)]).toBeLessThan(0.02);
+    // The selection reads both flights on the shared axis.
+    expect(viewer.shownSeries!.time[0]).toBeCloseTo(5 - firstLaunch, 6);
+    expect(viewer.shownSeries).toBe(viewer.shownSeries);
+    expect(viewer.comparedSeries?.names).toEqual(['first.csv', 'second.csv']);
+    expect(viewer.comparedSeries!.series.time[0]).toBeCloseTo(100 - secondLaunch, 6);
+    viewer.showSmoothed(false);
+    expect(get(viewer.state).charts[0].second).toBeDefined();
+
+    viewer.stopComparing();
+    expect(get(viewer.state).compared).toBeNull();
+    expect(viewer.comparedSeries).toBeNull();
+    expect(get(viewer.state).charts[0].second).toBeUndefined();
+    expect(get(viewer.state).charts[0].time[0]).toBe(5);
+  });
+
+  it('aligns at the first rows when a log holds no launch, and says so', async () => {
+    const { viewer } = await compared(`${header}\n${recordOf(syntheticBenchLog({ seconds: 20 }))}`);
+    expect(get(viewer.state).compared).toMatchObject({ summary: { kind: 'no flight' }, alignment: { by: 'first rows', note: firstRowsNote } });
+    expect(get(viewer.state).charts[0].time[0]).toBe(0);
+    expect(get(viewer.state).charts[0].second!.time[0]).toBe(0);
+  });
+
+  it('offers the other stored logs of the tag, and reads one whole from the tag', async () => {
+    const firstRecord = recordOf(first.series);
+    const secondRecord = recordOf(second.series);
+    rememberListedSizes('/dev/pts/9', [
+      { name: 'first.csv', bytes: BigInt(firstRecord.length) },
+      { name: 'second.csv', bytes: BigInt(secondRecord.length) },
+      { name: 'cut.csv', bytes: BigInt(secondRecord.length + 100) },
+    ]);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/pts/9' });
+    try {
+      const { viewer, calls, deps } = setup('first.csv', async () => recordReply(calls.length === 1 ? firstRecord : secondRecord));
+      await viewer.load();
+      expect(viewer.comparableTagLogs).toEqual(['second.csv', 'cut.csv']);
+      await viewer.compareWithTagLog('second.csv');
+      expect(calls).toHaveLength(2);
+      expect(get(viewer.state).compared).toMatchObject({ name: 'second.csv', alignment: { by: 'launch' } });
+      viewer.stopComparing();
+      // A log that arrives shorter than listed is not drawn as if it were the whole flight.
+      await viewer.compareWithTagLog('cut.csv');
+      expect(deps.showError).toHaveBeenCalledWith(expect.stringMatching(/^cut\.csv: The log arrived incomplete/));
+      expect(get(viewer.state).compared).toBeNull();
+    } finally {
+      _selectedDevice.set(null);
+    }
+  });
+
+  it('keeps the one flight and says what is wrong with a file that is no saved log', async () => {
+    const { viewer, deps } = await compared('name,age\n');
+    expect(deps.showError).toHaveBeenCalledWith('second.csv is not a log saved by Corvane: its first line is not the column header');
+    expect(get(viewer.state)).toMatchObject({ compared: null, comparing: false });
+    expect(get(viewer.state).charts[0].second).toBeUndefined();
   });
 });

@@ -1,5 +1,5 @@
-// What the log viewer does: load one log from the tag, chart it, export it as
-// CSV and delete it. The screen only binds this state and forwards clicks.
+// What the log viewer does: load one log from the tag (or from a file the app
+// saved), chart it, export it as CSV and delete it. The screen only binds this state and forwards clicks.
 import { writable, type Readable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { deviceApi } from '../../protocol/deviceApi';
@@ -8,18 +8,21 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { sleep } from '../../workspace/helpers';
 import { interrupts, type InterruptGate } from '../../workspace/interrupts';
-import { listedSize } from '../../workspace/listedLogSizes';
+import { listedNames, listedSize } from '../../workspace/listedLogSizes';
 import { navigate } from '../../workspace/router';
+import { readSavedLogFile, rememberSavedLog } from '../../workspace/savedLogs';
 import type { Visit } from '../../workspace/visit';
 import { marks, markStep } from '../../host/instrumentation';
-import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
+import { buildChartSpecs, buildComparedChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
+import { alignFlights, shiftedSeries, type Alignment } from '../../logviewer/flightAlignment';
 import { csvContent, csvFileName } from '../../logviewer/csvExport';
 import { offerDownload } from '../../logviewer/download';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArrival';
-import { type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
+import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
 import { RedrawPace } from '../../logviewer/redrawPace';
 import { RowStream } from '../../logviewer/rowStream';
+import { fileNameOf, readSavedLog } from '../../logviewer/savedLog';
 import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
 import { summarizeInBackground } from './backgroundSummary';
@@ -48,7 +51,34 @@ export interface LogViewerState {
   summary: FlightSummary | NoFlight | null;
   // Whether the charts mark launch, burnout, apogee and landing.
   showEvents: boolean;
+  // A second flight drawn over the first; null when one flight is shown.
+  compared: ComparedFlight | null;
+  // A second flight is being read.
+  comparing: boolean;
 }
+
+export interface ComparedFlight {
+  name: string;
+  summary: FlightSummary | NoFlight;
+  // How both flights' times were moved, and the note that says so.
+  alignment: Alignment;
+}
+
+// The compared flight's own values, as the first flight keeps its own.
+interface Comparison {
+  flight: ComparedFlight;
+  raw: LogSeries;
+  seriesByMode: Map<boolean, LogSeries>;
+  chartsByMode: Map<boolean, ChartSpec[]>;
+  // Its values moved onto the shared time axis, for the selection.
+  shownByMode: Map<boolean, LogSeries>;
+  // The first flight's, likewise.
+  firstRaw?: LogSeries;
+  firstSmoothed?: LogSeries;
+}
+
+/** Where the log comes from: the selected tag's stored log, or a file saved by the export (no tag needed). */
+export type LogSource = { kind: 'tag' } | { kind: 'file'; path: string; returnTo: string };
 
 export interface LogViewerDeps {
   api: Pick<typeof deviceApi, 'call'>;
@@ -59,11 +89,15 @@ export interface LogViewerDeps {
   download: (content: string, fileName: string) => void;
   // The summary of `raw`, converted from `numbers`, which it may take away (see backgroundSummary.ts).
   summarize: (numbers: readonly Float64Array[], raw: LogSeries) => Promise<FlightSummary | NoFlight>;
+  readFile: (path: string) => Promise<string>;
+  // Lists a saved log that opened among the recent files.
+  remember: (path: string) => Promise<void>;
 }
 
 export interface LogViewerOptions extends Partial<LogViewerDeps> {
   // The log's size as the stored logs list gave it; by default the one listed for the selected tag.
   expectedSize?: bigint | null;
+  source?: LogSource;
 }
 
 const defaultDeps: LogViewerDeps = {
@@ -74,6 +108,8 @@ const defaultDeps: LogViewerDeps = {
   goTo: navigate,
   download: offerDownload,
   summarize: summarizeInBackground,
+  readFile: readSavedLogFile,
+  remember: rememberSavedLog,
 };
 
 // The reply carried no log text at all (an empty reply body).
@@ -97,6 +133,8 @@ function initialState(): LogViewerState {
     confirming: false,
     summary: null,
     showEvents: true,
+    compared: null,
+    comparing: false,
   };
 }
 
@@ -112,7 +150,11 @@ export class LogViewer {
   private chartsByMode = new Map<boolean, ChartSpec[]>();
   // The log's size as listed, when known: how much is still to come, and whether all of it came.
   readonly expectedSize: bigint | null;
+  readonly source: LogSource;
   private seriesByMode = new Map<boolean, LogSeries>();
+  private comparison: Comparison | null = null;
+  // A filter of its own for the compared flight, so that neither flight's run touches the other's.
+  private readonly comparedFilter = new KalmanFilter();
   /** Settles once the summary of the loaded log is shown (or has failed, with its message shown). */
   summaryDone: Promise<void> = Promise.resolve();
 
@@ -121,11 +163,13 @@ export class LogViewer {
   constructor(
     fileName: string,
     private readonly visit: Visit,
-    { expectedSize, ...deps }: LogViewerOptions = {},
+    { expectedSize, source = { kind: 'tag' }, ...deps }: LogViewerOptions = {},
   ) {
     this.fileName = fileName;
+    this.source = source;
     this.deps = { ...defaultDeps, ...deps };
-    this.expectedSize = expectedSize !== undefined ? expectedSize : listedSize(visit.device?.port, fileName);
+    const listed = source.kind === 'tag' ? listedSize(visit.device?.port, fileName) : null;
+    this.expectedSize = expectedSize !== undefined ? expectedSize : listed;
   }
 
   get state(): Readable<LogViewerState> {
@@ -147,6 +191,7 @@ export class LogViewer {
 
   async load(): Promise<void> {
     if (this.current.loading) return;
+    if (this.source.kind === 'file') return this.loadFile(this.source);
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
     // The rows are decoded while the log arrives and charted as they come.
@@ -200,6 +245,42 @@ export class LogViewer {
     this.update({ charts: buildChartSpecs(series), smoothed: false });
   }
 
+  // A saved file that cannot be read or is no saved log is said so, and the user is taken back.
+  private async loadFile(source: LogSource & { kind: 'file' }): Promise<void> {
+    this.update({ loading: true, received: null });
+    const { showError, goTo } = this.deps;
+    try {
+      markStep(marks.logRequested);
+      const text = await this.deps.readFile(source.path);
+      if (this.visit.signal.aborted) return;
+      const reading = readSavedLog(this.fileName, text);
+      if (!reading.ok) {
+        showError(reading.problem);
+        goTo(source.returnTo);
+        return;
+      }
+      this.remember(source.path);
+      this.log = reading.log;
+      markStep(marks.logDecoded, { rows: this.log.rows.length });
+      this.update({ rowCount: this.log.rows.length, incomplete: null });
+      const raw = this.seriesFor(this.log, false);
+      markStep(marks.logRawSeries);
+      this.summaryDone = this.showSummary(this.log.numbers, raw);
+      this.update({ charts: this.chartsFor(true) });
+    } catch (error) {
+      if (this.visit.signal.aborted) return;
+      showError(errorText(error));
+      goTo(source.returnTo);
+    } finally {
+      this.update({ loading: false, received: null });
+    }
+  }
+
+  // In the background: the charts do not wait for the list; a list that cannot be kept is said so.
+  private remember(path: string): void {
+    this.deps.remember(path).catch((error) => this.deps.showError(errorText(error)));
+  }
+
   // Reads the log again after it arrived incomplete.
   async retry(): Promise<void> {
     if (this.current.loading) return;
@@ -234,12 +315,31 @@ export class LogViewer {
     return series;
   }
 
-  /** The values the charts show (raw or smoothed); null before they are charted. */
+  /** The first flight's values as the charts show them (raw or smoothed, moved in time when compared); null before they are charted. */
   get shownSeries(): LogSeries | null {
-    return this.current.charts.length > 0 ? (this.seriesByMode.get(this.current.smoothed) ?? null) : null;
+    if (this.current.charts.length === 0) return null;
+    const series = this.seriesByMode.get(this.current.smoothed) ?? null;
+    if (!series || !this.comparison) return series;
+    // Made once per mode, so that the selection sees the same values as the same values.
+    const key = this.current.smoothed ? 'firstSmoothed' : 'firstRaw';
+    return (this.comparison[key] ??= shiftedSeries(series, this.comparison.flight.alignment.offsets[0]));
+  }
+
+  /** The compared flight's values as the charts show them, on the shared time axis, with both flights' names; null without one. */
+  get comparedSeries(): { series: LogSeries; names: readonly [string, string] } | null {
+    const comparison = this.comparison;
+    const second = comparison?.seriesByMode.get(this.current.smoothed);
+    if (!comparison || !second || this.current.charts.length === 0) return null;
+    let shifted = comparison.shownByMode.get(this.current.smoothed);
+    if (!shifted) {
+      shifted = shiftedSeries(second, comparison.flight.alignment.offsets[1]);
+      comparison.shownByMode.set(this.current.smoothed, shifted);
+    }
+    return { series: shifted, names: [this.fileName, comparison.flight.name] };
   }
 
   private chartsFor(smoothed: boolean): ChartSpec[] {
+    if (this.comparison && this.log) return this.comparedChartsFor(this.comparison, this.log, smoothed);
     let charts = this.chartsByMode.get(smoothed);
     if (!charts) {
       if (!this.log) return [];
@@ -250,6 +350,89 @@ export class LogViewer {
       this.chartsByMode.set(smoothed, charts);
     }
     return charts;
+  }
+
+  private comparedChartsFor(comparison: Comparison, log: DecodedLog, smoothed: boolean): ChartSpec[] {
+    let charts = comparison.chartsByMode.get(smoothed);
+    if (!charts) {
+      let second = comparison.seriesByMode.get(smoothed);
+      if (!second) {
+        second = smoothed ? smoothLogSeries(comparison.raw, this.comparedFilter) : comparison.raw;
+        comparison.seriesByMode.set(smoothed, second);
+      }
+      const [firstOffset, secondOffset] = comparison.flight.alignment.offsets;
+      charts = buildComparedChartSpecs(shiftedSeries(this.seriesFor(log, smoothed), firstOffset), shiftedSeries(second, secondOffset), [
+        this.fileName,
+        comparison.flight.name,
+      ]);
+      comparison.chartsByMode.set(smoothed, charts);
+    }
+    return charts;
+  }
+
+  /** The stored logs of the selected tag that may be compared with this one, as its list gave them. */
+  get comparableTagLogs(): string[] {
+    const port = this.visit.device?.port;
+    return listedNames(port).filter((name) => this.source.kind === 'file' || name !== this.fileName);
+  }
+
+  /** Draws the saved log at `path` over this one. */
+  async compareWithFile(path: string): Promise<void> {
+    await this.compare(fileNameOf(path), async () => {
+      const reading = readSavedLog(fileNameOf(path), await this.deps.readFile(path));
+      if (!reading.ok) throw new Error(reading.problem);
+      this.remember(path);
+      return reading.log;
+    });
+  }
+
+  /** Draws the selected tag's stored log `name` over this one. */
+  async compareWithTagLog(name: string): Promise<void> {
+    await this.compare(name, async () => {
+      const { api, gate, wait } = this.deps;
+      const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () =>
+        this.visit.current ? api.call('/record', 'get', { filename: name }, '', undefined, { signal: this.visit.signal }) : null,
+      );
+      if (result === null) return null;
+      if (!result.success) throw new Error(`Failed to get data of ${name}`);
+      const text = recordOf(result);
+      const arrival = logArrival(text, listedSize(this.visit.device?.port, name));
+      // A flight compared must be the whole flight: one cut short would be shown as if it were.
+      if (!arrival.whole) throw new Error(`${name}: ${incompleteText(arrival)}`);
+      return decodeLog(text);
+    });
+  }
+
+  // Reads the second log, finds its flight, and aligns both flights at their launches.
+  private async compare(name: string, read: () => Promise<DecodedLog | null>): Promise<void> {
+    if (!this.log || this.current.comparing) return;
+    this.update({ comparing: true });
+    try {
+      const log = await read();
+      if (log === null || this.visit.signal.aborted) return;
+      if (log.rows.length === 0) throw new Error(`${name} holds no rows of a log`);
+      const raw = buildLogSeries(log, { smoothed: false });
+      const [summary] = await Promise.all([this.deps.summarize(log.numbers, raw), this.summaryDone]);
+      const first = this.current.summary;
+      const firstTime = this.seriesFor(this.log, false).time[0];
+      const alignment = alignFlights(
+        { launchTime: first?.kind === 'flight' ? first.launchTime : null, firstTime },
+        { launchTime: summary.kind === 'flight' ? summary.launchTime : null, firstTime: raw.time[0] },
+      );
+      this.comparison = { flight: { name, summary, alignment }, raw, seriesByMode: new Map(), chartsByMode: new Map(), shownByMode: new Map() };
+      this.update({ compared: this.comparison.flight, charts: this.chartsFor(this.current.smoothed) });
+    } catch (error) {
+      if (!this.visit.signal.aborted) this.deps.showError(errorText(error));
+    } finally {
+      this.update({ comparing: false });
+    }
+  }
+
+  /** Back to the one flight, as it was before. */
+  stopComparing(): void {
+    if (!this.comparison) return;
+    this.comparison = null;
+    this.update({ compared: null, charts: this.chartsFor(this.current.smoothed) });
   }
 
   // The raw values show what smoothing may have flattened; smoothed stays the default.
@@ -273,7 +456,7 @@ export class LogViewer {
   }
 
   back(): void {
-    this.deps.goTo(storedLogsPath);
+    this.deps.goTo(this.source.kind === 'file' ? this.source.returnTo : storedLogsPath);
   }
 
   askToDelete(): void {
@@ -285,7 +468,8 @@ export class LogViewer {
   }
 
   async confirmDelete(): Promise<void> {
-    if (this.current.deleting) return;
+    // A saved file is the user's own: the viewer never deletes it.
+    if (this.current.deleting || this.source.kind !== 'tag') return;
     this.update({ deleting: true });
     const { api, gate, wait, showError, goTo } = this.deps;
     let succeeded = false;

@@ -42,6 +42,20 @@ describe('a selected time range', () => {
     expect(selection.tableText).toBe('');
   });
 
+  it('tabulates both flights when two are shown, each row named by its flight, and one again after', () => {
+    const selection = new RangeSelection();
+    selection.useSeries(series(0));
+    selection.useCompared({ series: series(50), names: ['first.csv', 'second.csv'] });
+    selection.select(0, 0.4);
+    const rows = get(selection.state).rows;
+    expect(rows).toHaveLength(2 * valueSeries.length);
+    const mean = (label: string) => rows.find((cells) => cells[0] === label)?.[6];
+    expect([mean('Altitude (m) · first.csv'), mean('Altitude (m) · second.csv')]).toEqual(['2', '52']);
+    expect(selection.tableText.split('\n')).toHaveLength(2 * valueSeries.length + 2);
+    selection.useCompared(null);
+    expect(altitudeRow(selection)?.[6]).toBe('2');
+  });
+
   it('fits the chosen series and draws the curve on its chart; too few rows give the message and no curve', () => {
     const selection = new RangeSelection();
     selection.useSeries(series(0));

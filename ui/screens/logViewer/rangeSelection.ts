@@ -2,16 +2,17 @@
 // statistics of every series over it (from the values on screen, raw or
 // smoothed), and an optional fit of one series. The screen forwards the drag,
 // the Raw/Smoothed switch and the panel's choices; the texts come from the
-// analysis modules.
+// analysis modules. With a second flight shown, the table holds both flights'
+// rows, each labelled with its flight's name.
 import { writable, type Readable } from 'svelte/store';
-import { chartLayouts } from '../../logviewer/chartSpecs';
+import { chartLayouts, comparedName } from '../../logviewer/chartSpecs';
 import type { FittedCurve } from '../../logviewer/chartOverlay';
 import type { LogSeries, ValueSeries } from '../../logviewer/logSeries';
 import { fitSelection, fittedCurve, type Fit, type FitModel, type NoFit } from '../../logviewer/analysis/fits';
 import { fitRows, type FitRow } from '../../logviewer/analysis/fitText';
 import { valueSeries } from '../../logviewer/analysis/logOverview';
 import { rangeStats, type RangeStats } from '../../logviewer/analysis/rangeStats';
-import { selectionHeading, shownTime, statsCells, statsHeader, statsTableText } from '../../logviewer/analysis/statsTable';
+import { selectionHeading, shownTime, statsCells, statsHeader } from '../../logviewer/analysis/statsTable';
 
 export interface SelectionState {
   /** The times used, as shown; null without a selection. */
@@ -40,6 +41,8 @@ export class RangeSelection {
   private current: SelectionState = empty;
   private series: LogSeries | null = null;
   private stats: RangeStats | null = null;
+  private compared: { series: LogSeries; names: readonly [string, string] } | null = null;
+  private comparedStats: RangeStats | null = null;
 
   get state(): Readable<SelectionState> {
     return { subscribe: this.store.subscribe };
@@ -47,7 +50,16 @@ export class RangeSelection {
 
   /** The table as tab-separated text with its header row; empty without a selection. */
   get tableText(): string {
-    return this.stats ? statsTableText(this.stats) : '';
+    if (!this.stats) return '';
+    return [selectionHeader, ...this.labelledRows()].map((cells) => cells.join('\t')).join('\n') + '\n';
+  }
+
+  private labelledRows(): string[][] {
+    if (!this.stats) return [];
+    if (!this.compared || !this.comparedStats) return statsCells(this.stats);
+    const [first, second] = this.compared.names;
+    const labelled = (rows: string[][], name: string) => rows.map(([label, ...cells]) => [comparedName(label, name), ...cells]);
+    return [...labelled(statsCells(this.stats), first), ...labelled(statsCells(this.comparedStats), second)];
   }
 
   /** Selects the rows from `from` to `to` of the values on screen, as rounded for showing. */
@@ -60,6 +72,13 @@ export class RangeSelection {
   useSeries(series: LogSeries | null): void {
     if (series === this.series) return;
     this.series = series;
+    this.recompute(this.current);
+  }
+
+  /** The second flight's values on screen (already on the first flight's time axis), or null when none is shown. */
+  useCompared(compared: { series: LogSeries; names: readonly [string, string] } | null): void {
+    if (compared?.series === this.compared?.series) return;
+    this.compared = compared;
     this.recompute(this.current);
   }
 
@@ -76,16 +95,19 @@ export class RangeSelection {
     const series = this.series;
     if (!range || !series) {
       this.stats = null;
+      this.comparedStats = null;
       this.publish({ ...next, range, heading: '', rows: [], fitRows: [], fitCurve: null });
       return;
     }
     const [from, to] = range;
     this.stats = rangeStats(series.time, valueSeries.map((name) => ({ name, values: series[name] })), from, to);
+    const second = this.compared?.series;
+    this.comparedStats = second ? rangeStats(second.time, valueSeries.map((name) => ({ name, values: second[name] })), from, to) : null;
     const fit: Fit | NoFit | null = fitModel ? fitSelection(series.time, series[fitSeries], from, to, fitModel) : null;
     this.publish({
       ...next,
       heading: selectionHeading(from, to),
-      rows: statsCells(this.stats),
+      rows: this.labelledRows(),
       fitRows: fit ? fitRows(fit, fitSeries) : [],
       fitCurve: fit?.kind === 'fit' ? { chart: chartOf(fitSeries), ...fittedCurve(fit) } : null,
     });

@@ -1,0 +1,185 @@
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, readFile, readdir, rm, unlink, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { randomBytes } from 'node:crypto';
+import { join } from 'node:path';
+import { startSession } from '../lib/session.mjs';
+import { invokeInPage } from '../lib/app.mjs';
+import { waitFor } from '../lib/wait.mjs';
+import { bodyText, chartTitles, clickButton, waitForText } from '../lib/logViewer.mjs';
+
+const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
+const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
+
+// A flight as the tag records it (100 rows a second): on the pad, up, down, landed.
+export function flightRecord(seconds, { peak = 12000 } = {}) {
+  const lines = [];
+  for (let i = 0; i < seconds * 100; i++) {
+    const t = i / 100;
+    const flying = t > 2 && t < seconds - 2;
+    const u = flying ? (t - 2) / (seconds - 4) : 0;
+    const altitude = Math.round(peak * Math.sin(Math.PI * u));
+    const accel = t > 2 && t < 3 ? 4000 : 981;
+    lines.push([i * 100, 101325 - Math.round(altitude / 8.3), 5, -3, accel, 10, -20, 30, 3700, accel, altitude].join(','));
+  }
+  return lines.join('\n');
+}
+
+// The file the viewer's "Download as CSV" writes for a record.
+const savedCsv = (record) => `${header}\n${record}\n`;
+
+describe('saved logs opened without a tag', () => {
+  let session;
+  let page;
+  let files;
+  let dialogAnswer;
+  let downloads;
+  const chooseInDialog = (path) => writeFile(dialogAnswer, path ?? '');
+  const path = () => page.evaluate(() => decodeURIComponent(location.pathname));
+
+  before(async () => {
+    files = await mkdtemp(join(tmpdir(), 'corvane-saved-'));
+    downloads = join(files, 'downloads');
+    await mkdir(downloads);
+    dialogAnswer = join(files, 'dialog-answer');
+    await chooseInDialog(null);
+    session = await startSession({
+      tagsim: null,
+      appArgs: ['--answer-file-dialog', dialogAnswer, '--save-downloads-to', downloads],
+      env: { XDG_CONFIG_HOME: join(files, 'config') },
+    });
+    page = await session.app.mainPage();
+    await waitForText(page, 'Open saved log…');
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(files, { recursive: true, force: true });
+  });
+
+  async function openFromDeviceList(file) {
+    await chooseInDialog(file);
+    await clickButton(page, 'Open saved log…');
+  }
+
+  async function waitForCharts() {
+    await waitFor(async () => (await chartTitles(page)).length === 6, { timeout: 30000, what: 'six charts' });
+  }
+
+  it('opens a saved CSV as six charts marked as a file, exports it as it was, has no Delete, and goes back', async () => {
+    const file = join(files, 'first flight.csv');
+    const content = savedCsv(flightRecord(20));
+    await writeFile(file, content);
+    await openFromDeviceList(file);
+    await waitFor(async () => (await path()) === `/saved/${file}`, { what: 'the saved log page' });
+    await waitForCharts();
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    await waitForText(page, `From file: ${file}`);
+    const buttons = await page.$$eval('button', (all) => all.map((button) => button.textContent.trim()));
+    assert.ok(!buttons.includes('Delete'), `buttons: ${buttons}`);
+    await waitForText(page, 'Apogee');
+
+    await clickButton(page, 'Download as CSV');
+    await waitFor(async () => (await readdir(downloads)).includes('first flight.csv'), { what: 'the export' });
+    assert.equal(await readFile(join(downloads, 'first flight.csv'), 'utf8'), content);
+
+    await clickButton(page, 'Back');
+    await waitFor(async () => (await path()) === '/', { what: 'the device list' });
+    await waitFor(() => page.$$eval('.discovery__recent-file', (rows) => rows.map((row) => row.title)).then((titles) => titles[0] === file), {
+      what: 'the file in the recent files',
+    });
+  });
+
+  it('names the file and what is wrong with it, and stays on the device list', async () => {
+    const cases = [
+      ['notes.csv', 'name,age\nada,36\n', 'notes.csv is not a log saved by Corvane: its first line is not the column header'],
+      ['empty.csv', '', 'empty.csv is not a log saved by Corvane: it is empty'],
+      ['photo.csv', randomBytes(4096), 'photo.csv is not a log saved by Corvane: it is not a text file'],
+    ];
+    for (const [name, content, message] of cases) {
+      const file = join(files, name);
+      await writeFile(file, content);
+      await openFromDeviceList(file);
+      await waitForText(page, message);
+      await waitFor(async () => (await path()) === '/', { what: 'the device list again' });
+    }
+    const gone = join(files, 'never there.csv');
+    await openFromDeviceList(gone);
+    await waitForText(page, `cannot read ${gone}: the file no longer exists`);
+    assert.equal(await chartTitles(page).then((titles) => titles.length), 0);
+  });
+
+  it('reads only files the user chose', async () => {
+    const other = join(files, 'other.csv');
+    await writeFile(other, savedCsv(flightRecord(5)));
+    const refused = await invokeInPage(page, 'read_log_file', { path: other });
+    assert.equal(refused.ok, false);
+    assert.match(refused.error, /only a file chosen in the open dialog/);
+    // An address typed into the page is no choice either.
+    await page.evaluate((target) => {
+      history.pushState(null, '', `/saved/${encodeURIComponent(target)}`);
+      dispatchEvent(new PopStateEvent('popstate'));
+    }, other);
+    await waitForText(page, `cannot read ${other}: only a file chosen`);
+  });
+
+  it('offers the files opened last, and drops one that has gone with a message', async () => {
+    const kept = join(files, 'first flight.csv');
+    const goneFile = join(files, 'second flight.csv');
+    await writeFile(goneFile, savedCsv(flightRecord(6)));
+    await openFromDeviceList(goneFile);
+    await waitForCharts();
+    await clickButton(page, 'Back');
+    const recent = () => page.$$eval('.discovery__recent-file', (rows) => rows.map((row) => row.title));
+    await waitFor(async () => (await recent()).join('|') === [goneFile, kept].join('|'), { what: 'both files, newest first' });
+
+    await unlink(goneFile);
+    await page.reload();
+    await waitForText(page, `${goneFile} no longer exists: it was taken off the recent files`);
+    assert.deepEqual(await recent(), [kept]);
+    // The list is kept in the user's settings folder.
+    const list = JSON.parse(await readFile(join(files, 'config', 'Brenwick', 'Corvane', 'recent-logs.json'), 'utf8'));
+    assert.deepEqual(list.files, [kept]);
+
+    // A file from the list opens with one click, in a new session as in this one.
+    await page.$$eval('.discovery__recent-file', (rows) => rows[0].click());
+    await waitForCharts();
+    assert.ok((await bodyText(page)).includes(`From file: ${kept}`));
+  });
+
+  it('compares two flights on the same six charts, each with its own legend, aligned at launch, and back to one', async () => {
+    const firstFile = join(files, 'first flight.csv');
+    const secondFile = join(files, 'high flight.csv');
+    await writeFile(secondFile, savedCsv(flightRecord(30, { peak: 30000 })));
+    await page.evaluate(() => {
+      history.pushState(null, '', '/');
+      dispatchEvent(new PopStateEvent('popstate'));
+    });
+    await openFromDeviceList(firstFile);
+    await waitForCharts();
+    await waitForText(page, 'Apogee');
+
+    await clickButton(page, 'Compare with…');
+    await chooseInDialog(secondFile);
+    await clickButton(page, 'Saved file…');
+    const legends = () =>
+      page.$$eval('.line-chart', (charts) => charts.map((chart) => [...chart.querySelectorAll('.u-legend .u-series .u-label')].map((label) => label.textContent.trim())));
+    await waitFor(async () => (await legends()).every((labels) => labels.some((label) => label.endsWith('· high flight.csv'))), { timeout: 30000, what: 'the second flight on every chart' });
+    const shown = await legends();
+    assert.equal(shown.length, 6);
+    assert.deepEqual(shown[0], ['Time (s)', 'Altitude (m) · first flight.csv', 'Altitude (m) · high flight.csv']);
+    const axes = ['X (m/s^2)', 'Y (m/s^2)', 'Z (m/s^2)'];
+    assert.deepEqual(shown[1].slice(1), [...axes.map((axis) => `${axis} · first flight.csv`), ...axes.map((axis) => `${axis} · high flight.csv`)]);
+    await waitForText(page, 'Both flights are aligned at their launch: t = 0 is each launch.');
+    // The summary has a column per flight.
+    const columns = await page.$$eval('.summary table thead th[scope="col"]', (cells) => cells.map((cell) => cell.textContent.trim()));
+    assert.deepEqual(columns, ['first flight.csv', 'high flight.csv']);
+    // The two lines are drawn in different colours.
+    const markers = await page.$$eval('[data-chart-title="Altitude"] .u-legend .u-series .u-marker', (all) => all.map((marker) => getComputedStyle(marker).borderColor));
+    assert.notEqual(markers[1], markers[2]);
+
+    await clickButton(page, 'Remove compared flight');
+    await waitFor(async () => (await legends())[0].join('|') === 'Time (s)|Altitude (m)', { what: 'one flight again' });
+    assert.ok(!(await bodyText(page)).includes('aligned at'));
+  });
+});
