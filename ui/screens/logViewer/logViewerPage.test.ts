@@ -412,7 +412,8 @@ describe('the flight summary', () => {
     expect(viewer.shownSeries).not.toBe(smoothed);
     viewer.showEvents(false);
     expect(get(viewer.state).showEvents).toBe(false);
-  });
+    // A whole flight passes through the scripted host's compressed stream first: on a busy machine that takes seconds.
+  }, 20_000);
 
   it('does not hold up the charts, and reports a summary that failed', async () => {
     let fail: (error: Error) => void = () => {};
