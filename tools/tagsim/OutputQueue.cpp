@@ -24,6 +24,16 @@ void OutputQueue::push(std::vector<Bytes> packets, std::chrono::milliseconds gap
         m_chunks.back().endsReplyOf = total;
 }
 
+void OutputQueue::pushPacked(Bytes packets, std::size_t stride, std::chrono::milliseconds gap, Clock::time_point now)
+{
+    if (packets.empty())
+        return;
+    if (m_chunks.empty())
+        m_nextDue = now;
+    const std::size_t total = packets.size();
+    m_chunks.push_back({std::move(packets), 0, std::chrono::milliseconds(0), total, stride, gap});
+}
+
 std::optional<std::chrono::system_clock::time_point> OutputQueue::lastReplyEnd(std::size_t minBytes) const
 {
     for (auto end = m_replyEnds.rbegin(); end != m_replyEnds.rend(); ++end) {
@@ -44,15 +54,22 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
 {
     while (!m_chunks.empty() && m_nextDue <= now) {
         Chunk &chunk = m_chunks.front();
-        ssize_t written = ::write(fd, chunk.bytes.data() + chunk.sent, chunk.bytes.size() - chunk.sent);
+        // A packed chunk goes out one packet at a time, with its gap after each.
+        const std::size_t packetEnd =
+            chunk.stride == 0 ? chunk.bytes.size() : std::min(chunk.bytes.size(), (chunk.sent / chunk.stride + 1) * chunk.stride);
+        ssize_t written = ::write(fd, chunk.bytes.data() + chunk.sent, packetEnd - chunk.sent);
         if (written < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 return Done{};
             return Error{std::string("write to the terminal failed: ") + std::strerror(errno)};
         }
         chunk.sent += static_cast<std::size_t>(written);
-        if (chunk.sent < chunk.bytes.size())
+        if (chunk.sent < packetEnd)
             return Done{};
+        if (chunk.sent < chunk.bytes.size()) {
+            m_nextDue = Clock::now() + chunk.gapBetween;
+            continue;
+        }
         if (chunk.endsReplyOf > 0) {
             m_replyEnds.push_back({std::chrono::system_clock::now(), chunk.endsReplyOf});
             // A few are enough: a long reply is asked about soon after it ended, and its end stays

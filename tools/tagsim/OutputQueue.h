@@ -17,6 +17,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     void push(std::vector<Bytes> packets, std::chrono::milliseconds gap, Clock::time_point now);
+    // One reply's packets laid end to end, each `stride` bytes, with `gap` between them: a long
+    // log goes out as one buffer, not hundreds of thousands of small ones.
+    void pushPacked(Bytes packets, std::size_t stride, std::chrono::milliseconds gap, Clock::time_point now);
     void clear() { m_chunks.clear(); }
     bool empty() const { return m_chunks.empty(); }
 
@@ -36,6 +39,8 @@ private:
         std::size_t sent = 0;
         std::chrono::milliseconds gapBefore{0};
         std::size_t endsReplyOf = 0; // the last chunk of a reply: that reply's size
+        std::size_t stride = 0;      // packets of this size with `gapBetween` after each; 0: one packet
+        std::chrono::milliseconds gapBetween{0};
     };
     struct ReplyEnd {
         std::chrono::system_clock::time_point at;

@@ -34,17 +34,27 @@ std::vector<Bytes> encodeReply(const Reply &reply, std::uint8_t ackByte)
     }
     if (reply.text.empty())
         return {Bytes{0xCD, ackByte, 0}};
+    const Bytes packed = packTextPackets(reply.text, ackByte);
     std::vector<Bytes> packets;
-    packets.reserve((reply.text.size() + packetTextSize - 1) / packetTextSize);
-    for (std::size_t at = 0; at < reply.text.size(); at += packetTextSize) {
-        Bytes packet{0xCD, ackByte, static_cast<std::uint8_t>(packetTextSize)};
-        std::size_t count = std::min(packetTextSize, reply.text.size() - at);
-        packet.insert(packet.end(), reply.text.begin() + static_cast<std::ptrdiff_t>(at),
-                      reply.text.begin() + static_cast<std::ptrdiff_t>(at + count));
-        packet.resize(packetSize, 0);
-        packets.push_back(std::move(packet));
-    }
+    packets.reserve(packed.size() / packetSize);
+    for (std::size_t at = 0; at < packed.size(); at += packetSize)
+        packets.emplace_back(packed.begin() + static_cast<std::ptrdiff_t>(at), packed.begin() + static_cast<std::ptrdiff_t>(at + packetSize));
     return packets;
+}
+
+Bytes packTextPackets(std::string_view text, std::uint8_t ackByte)
+{
+    const std::size_t count = (text.size() + packetTextSize - 1) / packetTextSize;
+    Bytes packed;
+    // Filled by appending, not zeroed first: the buffer is written once.
+    packed.reserve(count * packetSize);
+    for (std::size_t at = 0; at < text.size(); at += packetTextSize) {
+        const std::size_t length = std::min(packetTextSize, text.size() - at);
+        packed.insert(packed.end(), {0xCD, ackByte, static_cast<std::uint8_t>(packetTextSize)});
+        packed.insert(packed.end(), text.data() + at, text.data() + at + length);
+        packed.insert(packed.end(), packetTextSize - length, 0);
+    }
+    return packed;
 }
 
 } // namespace tagsim

@@ -43,6 +43,9 @@ private:
 // The packets of a reply. Fields go in one packet: 0xCD, ack, field length, fields.
 // A long text goes as full 64-byte packets (0xCD, ack, 61, then 61 text bytes, the last
 // one zero-padded), because the client reads only whole packets; an empty text is 0xCD, ack, 0.
+// A long text's packets laid end to end, each `packetSize` bytes: one buffer however long the text.
+Bytes packTextPackets(std::string_view text, std::uint8_t ackByte);
+
 std::vector<Bytes> encodeReply(const Reply &reply, std::uint8_t ackByte = acknowledgement);
 
 } // namespace tagsim

@@ -182,21 +182,28 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
     if (m_tag.inBootloader() || m_faults.silent || m_faults.ignoredCommands.count(frame.code))
         return;
 
-    std::vector<Bytes> packets = encodeReply(m_tag.handle(frame), m_faults.ackByte);
-    if (m_faults.truncateAfter)
-        packets = firstBytes(std::move(packets), *m_faults.truncateAfter);
-    if (m_faults.hangupAfter) {
-        packets = firstBytes(std::move(packets), *m_faults.hangupAfter);
-        m_hangupArmed = true;
-        m_hangupBytes = *m_faults.hangupAfter;
-    }
+    const Reply reply = m_tag.handle(frame);
     unsigned gapMs = m_faults.gapMs.value_or(m_settings.packetGapMs);
-    if (m_faults.dripMs) {
-        packets = singleBytes(packets);
-        gapMs = *m_faults.dripMs;
+    // Without a fault that cuts or splits packets, a long text goes out from one buffer, so that its
+    // first packet leaves at once even for a log of many megabytes.
+    if (reply.kind == Reply::Kind::Text && !reply.text.empty() && !m_faults.truncateAfter && !m_faults.hangupAfter && !m_faults.dripMs) {
+        m_output.pushPacked(packTextPackets(reply.text, m_faults.ackByte), packetSize, std::chrono::milliseconds(gapMs), now);
+    } else {
+        std::vector<Bytes> packets = encodeReply(reply, m_faults.ackByte);
+        if (m_faults.truncateAfter)
+            packets = firstBytes(std::move(packets), *m_faults.truncateAfter);
+        if (m_faults.hangupAfter) {
+            packets = firstBytes(std::move(packets), *m_faults.hangupAfter);
+            m_hangupArmed = true;
+            m_hangupBytes = *m_faults.hangupAfter;
+        }
+        if (m_faults.dripMs) {
+            packets = singleBytes(packets);
+            gapMs = *m_faults.dripMs;
+        }
+        // Requests are answered in turn, as on the tag: a reply goes out after any still being sent.
+        m_output.push(std::move(packets), std::chrono::milliseconds(gapMs), now);
     }
-    // Requests are answered in turn, as on the tag: a reply goes out after any still being sent.
-    m_output.push(std::move(packets), std::chrono::milliseconds(gapMs), now);
 
     if (m_tag.inBootloader()) {
         note("entered the bootloader");
