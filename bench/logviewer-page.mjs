@@ -15,6 +15,7 @@ import { waitFor } from '../e2e/lib/wait.mjs';
 import { goInApp, openLog } from '../e2e/lib/logViewer.mjs';
 import { processTree } from '../e2e/lib/processes.mjs';
 import { buildDir } from '../e2e/lib/paths.mjs';
+import { flightRecord } from './flightLog.mjs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
@@ -37,34 +38,6 @@ const { values: options } = parseArgs({
 });
 const rowCount = Number(options.rows);
 const logName = 'bench-flight.csv';
-
-// A flight-like record: eleven integer columns, about 48 characters a row.
-function flightRecord(rows) {
-  const lines = new Array(rows);
-  let seed = 1;
-  const noise = (spread) => {
-    seed = (seed * 1103515245 + 12345) % 2147483648;
-    return (seed % (2 * spread + 1)) - spread;
-  };
-  for (let i = 0; i < rows; i++) {
-    const u = i / rows;
-    const altitude = Math.round(100000 * Math.sin(Math.PI * Math.min(1, u * 1.2)) ** 2);
-    lines[i] = [
-      i * 100,
-      101325 - Math.round(altitude / 8.3) + noise(3),
-      noise(40),
-      noise(40),
-      981 + noise(60),
-      noise(300),
-      noise(300),
-      noise(300),
-      3700 - Math.floor(i / 5000),
-      981 + noise(30),
-      altitude + noise(50),
-    ].join(',');
-  }
-  return lines.join('\n') + '\n';
-}
 
 const marksOf = (page) =>
   page.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('corvane:')).map((m) => [m.name.slice(8), m.startTime])));
