@@ -120,19 +120,16 @@ async function probesDuring(page, work, restMs = 0) {
     const started = performance.now();
     let outcome = 'rest';
     if (work) {
-      // A streamed reply: its chunks are taken as the log viewer takes them (base64 to bytes, unpacked
-      // one after another) and acknowledged.
+      // A streamed reply: its chunks are taken as the log viewer takes them (each chunk's bytes read
+      // from the host as soon as it is announced, taken one after another) and acknowledged.
       let streamed = 0;
       let taking = Promise.resolve();
       const stopChunks = args.streamId
         ? window.corvane.listen('write-data-chunk', (chunk) => {
             if (chunk.streamId !== args.streamId) return;
+            const reading = window.corvane.handedOver(chunk.handoff);
             taking = taking.then(async () => {
-              const binary = atob(chunk.data);
-              const bytes = new Uint8Array(binary.length);
-              for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-              const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-              streamed += (await new Response(unpacked).arrayBuffer()).byteLength;
+              streamed += (await reading).byteLength;
               window.corvane.invoke('ack_stream', { streamId: chunk.streamId, seq: chunk.seq });
             });
           })

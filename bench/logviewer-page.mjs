@@ -34,6 +34,8 @@ const { values: options } = parseArgs({
     trace: { type: 'string' },
     // Records a CPU profile of the zooms into this file (a .cpuprofile for the DevTools).
     profile: { type: 'string' },
+    // Records a CPU profile of the first load (request to painted charts) into this file.
+    'load-profile': { type: 'string' },
   },
 });
 const rowCount = Number(options.rows);
@@ -411,7 +413,14 @@ async function main() {
         await session.tag.control('discard');
       }
       await page.evaluate(() => performance.clearMarks());
+      const profiling = options['load-profile'] && loads.length === 0;
+      if (profiling) {
+        await client.send('Profiler.enable');
+        await client.send('Profiler.setSamplingInterval', { interval: 200 });
+        await client.send('Profiler.start');
+      }
       await openLog(page, logName);
+      if (profiling) await writeFile(options['load-profile'], JSON.stringify((await client.send('Profiler.stop')).profile));
       const painted = await waitFor(async () => {
         const m = await marksOf(page);
         return m['log-painted'] !== undefined && m['log-summarized'] !== undefined;

@@ -43,6 +43,8 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     assetsDir: '_app',
+    // CORVANE_UNMINIFIED=1 keeps the names, for reading a profile of the page.
+    minify: process.env.CORVANE_UNMINIFIED !== '1',
     rolldownOptions: {
       input: {
         index: resolve(import.meta.dirname, 'index.html'),

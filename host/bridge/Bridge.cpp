@@ -40,14 +40,15 @@ Result<PreparedCall> prepareCall(const CommandRegistry &registry, const QString 
 
 // Parses, checks and runs one call; answers the JSON text of its result or failure.
 std::pair<bool, QString> runCall(const CommandRegistry &registry, const QString &requestId, const QString &command,
-                                 const QString &argsText, const EventEmitter &emit, const CancelToken &cancel)
+                                 const QString &argsText, const EventEmitter &emit, const CancelToken &cancel,
+                                 const std::shared_ptr<ByteHandoff> &handoff)
 {
     Result<PreparedCall> prepared = prepareCall(registry, command, argsText);
     if (!prepared) {
         qCDebug(lcBridge) << "refused call" << requestId << ":" << prepared.error();
         return {false, jsonText(prepared.error())};
     }
-    const CommandOutcome outcome = runGuarded(prepared.value(), CommandCall{prepared.value().args, emit, cancel});
+    const CommandOutcome outcome = runGuarded(prepared.value(), CommandCall{prepared.value().args, emit, cancel, handoff});
     if (!outcome.ok()) {
         qCDebug(lcBridge) << "call" << requestId << "failed:" << *outcome.failure;
         return {false, jsonText(*outcome.failure)};
@@ -63,7 +64,8 @@ QString pageOf(const QString &requestId)
 } // namespace
 
 Bridge::Bridge(CommandRegistry registry, QObject *parent)
-    : QObject(parent), m_registry(std::move(registry)), m_post(std::make_shared<WindowThreadPost>(this))
+    : QObject(parent), m_registry(std::move(registry)), m_post(std::make_shared<WindowThreadPost>(this)),
+      m_handoff(std::make_shared<ByteHandoff>())
 {
     m_quickPool.setMaxThreadCount(kQuickThreads);
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
@@ -157,9 +159,9 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
     }
     QThreadPool &pool = registered->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
     pool.start([this, post = m_post, registry = &m_registry, requestId, command, pieces = std::move(upload.pieces),
-                emit = eventEmitter(), cancel = m_cancel, keepingOpen] {
+                emit = eventEmitter(), cancel = m_cancel, handoff = m_handoff, keepingOpen] {
         const QString argsText = pieces.size() == 1 ? pieces.first() : pieces.join(QString());
-        const auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel);
+        const auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel, handoff);
         if (keepingOpen)
             --*keepingOpen;
         // `this` is only used on the window thread, and the post is dropped once the bridge is gone.

@@ -41,6 +41,9 @@ public:
     // Sends an event to the page from any thread; answers why it could not when the bridge is gone.
     EventEmitter eventEmitter();
 
+    // Where commands leave binary results for the page to read (the app's scheme serves them).
+    std::shared_ptr<ByteHandoff> handoff() const { return m_handoff; }
+
     // Why the app must not close now (a command that must not be cut short is running), or nothing.
     std::optional<QString> closeRefusal() const;
 
@@ -78,6 +81,7 @@ private:
 
     CommandRegistry m_registry;
     std::shared_ptr<WindowThreadPost> m_post;
+    std::shared_ptr<ByteHandoff> m_handoff;
     CancelToken m_cancel;
     QString m_pageId;
     // Argument pieces as they came; joined on the call's own thread, never on the window thread.

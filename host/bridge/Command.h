@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/ByteHandoff.h"
 #include "core/CancelToken.h"
 
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -50,6 +52,8 @@ struct CommandCall {
     EventEmitter emit;
     // Set when the app is closing: a blocking command stops its waits and ends soon.
     CancelToken cancel;
+    // Where binary results go to the page beside the JSON (see ByteHandoff.h); null where there is no page.
+    std::shared_ptr<ByteHandoff> handoff = {};
 
     bool has(const QString &name) const { return args.contains(name); }
     QString text(const QString &name) const { return args.value(name).toString(); }

@@ -56,9 +56,19 @@ bool ReplyStreams::acknowledge(const QString &id, qint64 seq)
     return true;
 }
 
-ReplyStream::ReplyStream(QString id, EventEmitter emit, std::shared_ptr<StreamAcks> acks, StreamLimits limits)
-    : m_id(std::move(id)), m_emit(std::move(emit)), m_acks(std::move(acks)), m_limits(limits)
+ReplyStream::ReplyStream(QString id, EventEmitter emit, std::shared_ptr<ByteHandoff> handoff, std::shared_ptr<StreamAcks> acks,
+                         StreamLimits limits)
+    : m_id(std::move(id)), m_emit(std::move(emit)), m_handoff(std::move(handoff)), m_acks(std::move(acks)), m_limits(limits)
 {
+}
+
+ReplyStream::~ReplyStream()
+{
+    // A page that left, or a call that failed, leaves chunks nobody will read.
+    if (m_handoff) {
+        for (const QString &name : std::as_const(m_handedOff))
+            m_handoff->drop(name);
+    }
 }
 
 void ReplyStream::take(const QByteArray &bytes)
@@ -92,10 +102,7 @@ void ReplyStream::pump()
 void ReplyStream::sendChunk()
 {
     const qsizetype size = std::min(pendingBytes(), m_limits.chunkBytes);
-    // Compressed, as the page's channel costs by the character: a log's text shrinks to a half or less.
-    // qCompress writes the size in 4 bytes before the zlib stream; the page takes the stream alone.
-    const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(m_pending.constData() + m_pendingStart), size, 1);
-    const QByteArray data = QByteArray::fromRawData(packed.constData() + 4, packed.size() - 4).toBase64();
+    QByteArray chunk(m_pending.constData() + m_pendingStart, size);
     m_pendingStart += size;
     // Sent bytes are dropped once they are most of the buffer: each byte is moved a bounded number of times.
     if (m_pendingStart >= m_limits.chunkBytes && m_pendingStart * 2 >= m_pending.size()) {
@@ -104,14 +111,19 @@ void ReplyStream::sendChunk()
     }
     const qint64 seq = m_sent++;
     m_lastSend = Clock::now();
-    if (!m_emit) {
+    if (!m_emit || !m_handoff) {
         m_emitFailure = QStringLiteral("no page to send the reply to");
         return;
     }
+    const QString name = m_handoff->put(std::move(chunk));
+    // Names of chunks taken long ago are not kept: dropping a name the page read is harmless.
+    if (m_handedOff.size() >= 2 * m_limits.window)
+        m_handedOff.removeFirst();
+    m_handedOff.append(name);
     const QJsonObject payload{{QStringLiteral("streamId"), m_id},
                               {QStringLiteral("seq"), double(seq)},
                               {QStringLiteral("bytes"), double(size)},
-                              {QStringLiteral("data"), QString::fromLatin1(data)}};
+                              {QStringLiteral("handoff"), name}};
     if (std::optional<QString> failed = m_emit(QString::fromLatin1(kWriteDataChunkEvent), payload); failed && !m_emitFailure)
         m_emitFailure = *failed;
 }
@@ -121,16 +133,17 @@ Status ReplyStream::finish(const std::function<std::optional<Failure>()> &stop)
     constexpr std::chrono::milliseconds slice{20};
     Clock::time_point lastProgress = Clock::now();
     qint64 acknowledged = m_acks->acknowledged();
-    while (pendingBytes() > 0) {
+    // Until the page took the last chunk: the call's answer then finds the whole reply with the page.
+    while (pendingBytes() > 0 || m_acks->acknowledged() < m_sent) {
         if (m_emitFailure)
             break;
         if (std::optional<Failure> reason = stop())
             return *reason;
-        if (hasCredit()) {
+        if (pendingBytes() > 0 && hasCredit()) {
             sendChunk();
             continue;
         }
-        m_acks->waitBeyond(m_sent - m_limits.window, slice);
+        m_acks->waitBeyond(pendingBytes() > 0 ? m_sent - m_limits.window : m_sent - 1, slice);
         if (const qint64 now = m_acks->acknowledged(); now != acknowledged) {
             acknowledged = now;
             lastProgress = Clock::now();

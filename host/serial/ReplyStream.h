@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bridge/ByteHandoff.h"
 #include "bridge/Command.h"
 #include "core/Result.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,8 +22,7 @@ inline constexpr char kWriteDataChunkEvent[] = "write-data-chunk";
 inline constexpr qsizetype kMaxStreamIdLength = 64;
 
 struct StreamLimits {
-    // Reply bytes in one chunk at most: at most 256 KiB of base64 text even uncompressed, a short task
-    // for the page and the window thread.
+    // Reply bytes in one chunk at most: a short task for the page.
     qsizetype chunkBytes = 192 * 1024;
     // Chunks sent but not yet acknowledged: the page is never handed more than it can take.
     qint64 window = 4;
@@ -77,21 +78,26 @@ private:
 };
 
 // Hands a reply to the page while it is read: the event "write-data-chunk" with
-// {streamId, seq, bytes, data}: data is the base64 of a zlib stream (RFC 1950) of `bytes` reply
-// bytes, at most chunkBytes; seq counts from 0,
-// in reply order. At most `window` chunks are out unacknowledged; bytes beyond that wait here,
-// so the read never waits for the page. Used from the one thread that runs the call.
+// {streamId, seq, bytes, handoff}: the chunk's `bytes` reply bytes (at most chunkBytes) are left
+// in the ByteHandoff under the name `handoff`, for the page to read as they are, without
+// encoding; seq counts from 0, in reply order. At most `window` chunks are out unacknowledged;
+// bytes beyond that wait here, so the read never waits for the page. Used from the one thread
+// that runs the call; chunks the page never read are dropped when the stream goes.
 class ReplyStream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ReplyStream(QString id, EventEmitter emit, std::shared_ptr<StreamAcks> acks, StreamLimits limits = {});
+    ReplyStream(QString id, EventEmitter emit, std::shared_ptr<ByteHandoff> handoff, std::shared_ptr<StreamAcks> acks,
+                StreamLimits limits = {});
+    ~ReplyStream();
+    ReplyStream(const ReplyStream &) = delete;
+    ReplyStream &operator=(const ReplyStream &) = delete;
 
     // New reply bytes; sends what is due.
     void take(const QByteArray &bytes);
     // Sends what is due: called between reads, also when nothing arrived.
     void pump();
-    // The read ended: sends every byte still here, waiting for the page's acknowledgements.
+    // The read ended: sends every byte still here and waits until the page took every chunk.
     // `stop` answers why the call must end now, if it must (a cancel, the app closing).
     Status finish(const std::function<std::optional<Failure>()> &stop);
 
@@ -105,7 +111,9 @@ private:
 
     QString m_id;
     EventEmitter m_emit;
+    std::shared_ptr<ByteHandoff> m_handoff;
     std::shared_ptr<StreamAcks> m_acks;
+    QStringList m_handedOff;
     StreamLimits m_limits;
     QByteArray m_pending;
     qsizetype m_pendingStart = 0; // bytes before it are sent

@@ -67,7 +67,7 @@ CommandOutcome streamWriteData(const CommandCall &call, const QString &port, Exc
     if (!acks)
         return CommandOutcome::failed(acks.error());
     ReplyStreamScope scope(streams, streamId);
-    ReplyStream stream(streamId, call.emit, acks.value());
+    ReplyStream stream(streamId, call.emit, call.handoff, acks.value());
     const std::function<void(qsizetype)> progress = options.onProgress;
     options.onProgress = [&stream, &progress](qsizetype received) {
         if (progress)

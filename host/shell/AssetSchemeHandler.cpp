@@ -12,6 +12,10 @@
 
 namespace corvane {
 
+namespace {
+constexpr char kHandoffPath[] = "/handoff/";
+} // namespace
+
 AssetSchemeHandler::AssetSchemeHandler(QString resourceRoot, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent), m_root(std::move(resourceRoot))
 {
@@ -26,6 +30,19 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     }
     if (job->requestMethod() != "GET") {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+
+    if (const QString path = url.path(); path.startsWith(QLatin1String(kHandoffPath))) {
+        std::optional<QByteArray> bytes = m_handoff ? m_handoff->take(path.mid(qsizetype(std::size(kHandoffPath)) - 1)) : std::nullopt;
+        if (!bytes) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto *body = new QBuffer(job);
+        body->setData(std::move(*bytes));
+        body->open(QIODevice::ReadOnly);
+        job->reply("application/octet-stream", body);
         return;
     }
 

@@ -71,6 +71,7 @@ Status Shell::start()
         return added;
     m_commandBridge = std::make_unique<Bridge>(m_commands);
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
+    m_assets->serveHandoff(m_commandBridge->handoff());
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), dialogFolder, m_settings.options.fileDialogAnswer);
     m_desktop->onFileChosen([files = m_savedLogs](const QString &path) { files->grant(path); });
     // Owned by the main window; the bridge outlives the window (see ~Shell).

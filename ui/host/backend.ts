@@ -1,4 +1,4 @@
-// The one way into the host: commands, events and the open-file dialog.
+// The one way into the host: commands, events, bytes handed over and the open-file dialog.
 // The host injects window.corvane before any page script runs.
 
 export type Unlisten = () => void;
@@ -6,6 +6,8 @@ export type Unlisten = () => void;
 export interface Backend {
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
   listen<T = unknown>(event: string, handler: (payload: T) => void): Unlisten;
+  // Bytes a command left for the page, under the name one of its events gave; each is read once.
+  handedOver(name: string): Promise<Uint8Array>;
   openFileDialog(options: { title?: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
 }
 
@@ -38,6 +40,14 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
 
 export function listen<T = unknown>(event: string, handler: (payload: T) => void): Unlisten {
   return current().listen<T>(event, handler);
+}
+
+export function handedOver(name: string): Promise<Uint8Array> {
+  try {
+    return current().handedOver(name);
+  } catch (error) {
+    return Promise.reject(error);
+  }
 }
 
 export function openFileDialog(options: Parameters<Backend['openFileDialog']>[0]): Promise<string | null> {

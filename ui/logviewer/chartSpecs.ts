@@ -28,6 +28,10 @@ export interface ChartSpec {
   series: ChartSeries[];
   // A second flight drawn over the first on the same time axis, with times of its own.
   second?: { time: Float64Array; series: ChartSeries[] };
+  // Set on the charts of a log while it arrives, and on its first charts once it is in. A chart
+  // whose next drawing has the same token (===) may take it as its current drawing extended: the
+  // time and value columns hold more rows, and the rows it has drawn did not change.
+  grows?: object;
 }
 
 type SeriesKey = Exclude<keyof LogSeries, 'time' | 'domain'>;
@@ -79,9 +83,10 @@ export function gapsWhereNotFinite(values: Float64Array): ValueColumn {
   return withGaps;
 }
 
-export function buildChartSpecs(series: LogSeries): ChartSpec[] {
+export function buildChartSpecs(series: LogSeries, grows?: object): ChartSpec[] {
   const domain: [number, number] = [series.domain[0], series.domain[1]];
   return chartLayouts.map((layout) => ({
+    ...(grows ? { grows } : {}),
     options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
     time: series.time,
     series: layout.series.map(([name, key]) => ({ name, values: gapsWhereNotFinite(series[key]) })),

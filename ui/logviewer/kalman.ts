@@ -152,21 +152,19 @@ export class KalmanFilter {
    */
   filterSeries(observations: ArrayLike<Observation>, out: Float64Array = new Float64Array(observations.length)): Float64Array {
     if (out.length < observations.length) throw new Error('The output holds fewer values than the observations');
-    const init = this.getInitState();
-    let x = init.mean[0][0];
-    let p = init.covariance[0][0];
-    for (let i = 0; i < observations.length; i++) {
-      const item = observations[i];
-      const z = typeof item === 'number' ? item : this.observationColumn(item)[0][0];
-      const predictedVariance = 1 + p;
-      const innovationVariance = predictedVariance + 1;
-      const gain = predictedVariance * (1 / innovationVariance);
-      x = x + gain * (z - x);
-      if (x !== x) throw new Error(meanIsNaN);
-      p = (1 - gain) * predictedVariance;
-      out[i] = x;
-    }
+    const values = observations instanceof Float64Array ? observations : Float64Array.from(observations, (item) => this.observationValue(item));
+    this.startRun().filter(values, out, 0, values.length);
     return out;
+  }
+
+  /** A run over a series that arrives in pieces: its estimates are those of `filterSeries` over the whole series. */
+  startRun(): FilterRun {
+    const init = this.getInitState();
+    return new FilterRun(init.mean[0][0], init.covariance[0][0]);
+  }
+
+  private observationValue(item: Observation): number {
+    return typeof item === 'number' ? item : this.observationColumn(item)[0][0];
   }
 
   private observationColumn(observation: Observation): Matrix {
@@ -201,6 +199,37 @@ export class KalmanFilter {
         }
         if (Math.abs(pij - covariance[j][i]) > 0.1) throw new Error(`The covariance of the ${name} is not symmetric`);
       }
+    }
+  }
+}
+
+/** The one-dimensional recurrence of `KalmanFilter.filterSeries`, over a series that may come in pieces. */
+export class FilterRun {
+  constructor(
+    private x: number,
+    private p: number,
+  ) {}
+
+  /**
+   * Writes the estimates after values `from` .. `to` - 1 into `out` at the same places; the run
+   * keeps its state for the values after them. `out` may be `values`: each is read before it is replaced.
+   */
+  filter(values: ArrayLike<number>, out: Float64Array, from: number, to: number): void {
+    let x = this.x;
+    let p = this.p;
+    try {
+      for (let i = from; i < to; i++) {
+        const predictedVariance = 1 + p;
+        const innovationVariance = predictedVariance + 1;
+        const gain = predictedVariance * (1 / innovationVariance);
+        x = x + gain * (values[i] - x);
+        if (x !== x) throw new Error(meanIsNaN);
+        p = (1 - gain) * predictedVariance;
+        out[i] = x;
+      }
+    } finally {
+      this.x = x;
+      this.p = p;
     }
   }
 }

@@ -186,8 +186,12 @@ export interface DecodedRows {
   ends: Uint32Array;
 }
 
-export function decodeRows(text: string): DecodedRows {
-  const codes = codeUnits(text);
+/**
+ * `codes`: the text's characters as bytes (each below 256) followed by one line feed, when the
+ * caller has them already; they spare turning the text into code units again.
+ */
+export function decodeRows(text: string, codes: Uint8Array | Uint16Array = codeUnits(text)): DecodedRows {
+  if (codes.length !== text.length + 1 || codes[text.length] !== lineFeed) throw new Error('The code units do not match the text');
   const store = new RowStore(rowsToExpect(codes, text.length));
   scanRows(text, codes, store);
   return store.trimmed();

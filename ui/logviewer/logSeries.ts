@@ -28,7 +28,7 @@ export interface LogSeries {
 export type ValueSeries = Exclude<keyof LogSeries, 'time' | 'domain'>;
 
 // Column by column: which series it feeds, its divisor, whether it is smoothed.
-const valueColumns: readonly { series: ValueSeries; column: number; divisor: number; smoothed: boolean }[] = [
+export const valueColumns: readonly { series: ValueSeries; column: number; divisor: number; smoothed: boolean }[] = [
   { series: 'pressure', column: 1, divisor: 100, smoothed: true },
   { series: 'accelX', column: 2, divisor: 100, smoothed: true },
   { series: 'accelY', column: 3, divisor: 100, smoothed: true },
@@ -41,7 +41,7 @@ const valueColumns: readonly { series: ValueSeries; column: number; divisor: num
   { series: 'altitude', column: 10, divisor: 100, smoothed: true },
 ];
 
-const timeDivisor = 10000;
+export const timeDivisor = 10000;
 
 function divided(numbers: Float64Array, divisor: number): Float64Array {
   const out = new Float64Array(numbers.length);

@@ -21,24 +21,29 @@ function sameLog(streamed: DecodedLog, whole: DecodedLog): void {
   expect(fingerprint(streamed)).toBe(fingerprint(whole));
 }
 
-function streamed(pieces: string[], finishWith: string): DecodedLog {
+const latin1Bytes = (piece: string) => Uint8Array.from(piece, (character) => character.charCodeAt(0));
+
+// How the pieces come: as text only, each with its bytes, or with bytes but for the second piece.
+type Delivery = 'text' | 'bytes' | 'mixed';
+
+function streamed(pieces: string[], finishWith: string, delivery: Delivery = 'text'): DecodedLog {
   const stream = new RowStream();
-  for (const piece of pieces) stream.push(piece);
+  pieces.forEach((piece, k) => stream.push(piece, delivery === 'text' || (delivery === 'mixed' && k === 1) ? undefined : latin1Bytes(piece)));
   return stream.finish(finishWith);
 }
 
 describe('RowStream', () => {
-  it('finds the rows decodeLog finds, wherever the pieces are cut: mid-line, mid-field, at line feeds', () => {
+  it.each<Delivery>(['text', 'bytes', 'mixed'])('finds the rows decodeLog finds, wherever the pieces are cut: mid-line, mid-field, at line feeds (%s)', (delivery) => {
     const whole = decodeLog(text);
     const expected = fingerprint(whole);
     const wrongAt = [];
     for (let cut = 0; cut <= text.length; cut++) {
-      if (fingerprint(streamed([text.slice(0, cut), text.slice(cut)], text)) !== expected) wrongAt.push(cut);
+      if (fingerprint(streamed([text.slice(0, cut), text.slice(cut)], text, delivery)) !== expected) wrongAt.push(cut);
     }
     expect(wrongAt).toEqual([]);
     for (const size of [1, 2, 7, 45, 46, 1000]) {
       const pieces = Array.from({ length: Math.ceil(text.length / size) }, (_, k) => text.slice(k * size, (k + 1) * size));
-      sameLog(streamed(pieces, text), whole);
+      sameLog(streamed(pieces, text, delivery), whole);
     }
   });
 

@@ -16,6 +16,8 @@ export class RowStream {
   // The text after the last line feed so far, and where it begins in the whole text.
   private tail = '';
   private tailStart = 0;
+  // The tail's characters as bytes while every piece came with its bytes; null once one did not.
+  private tailBytes: Uint8Array | null = new Uint8Array(0);
   private finished = false;
 
   /** Rows decoded so far. */
@@ -28,18 +30,25 @@ export class RowStream {
     return this.tailStart + this.tail.length;
   }
 
-  /** Takes the next piece of the text; decodes the lines it completes. */
-  push(piece: string): void {
+  /**
+   * Takes the next piece of the text; decodes the lines it completes. `bytes`, when given, are
+   * the piece's characters as bytes (latin-1), which the decoding reads instead of the text.
+   */
+  push(piece: string, bytes?: Uint8Array): void {
     if (this.finished) throw new Error('The log was already complete');
+    const known = bytes !== undefined && bytes.length === piece.length && this.tailBytes !== null ? bytes : null;
     const lastFeed = piece.lastIndexOf(lineFeed);
     if (lastFeed < 0) {
       this.tail += piece;
+      this.tailBytes = known && joined(this.tailBytes!, known, known.length, false);
       return;
     }
     const whole = this.tail + piece.slice(0, lastFeed + 1);
-    this.append(decodeRows(whole), this.tailStart);
+    const codes = known ? joined(this.tailBytes!, known, lastFeed + 1, true) : undefined;
+    this.append(decodeRows(whole, codes), this.tailStart);
     this.tailStart += whole.length;
     this.tail = piece.slice(lastFeed + 1);
+    this.tailBytes = known && known.slice(lastFeed + 1);
   }
 
   /** The number columns of the rows so far (views, valid until the next push). */
@@ -86,6 +95,15 @@ export class RowStream {
     this.starts = grown(this.starts, new Uint32Array(this.capacity), this.count);
     this.ends = grown(this.ends, new Uint32Array(this.capacity), this.count);
   }
+}
+
+// `head` and the first `count` of `bytes` in one array, with a line feed after them when `fed`.
+function joined(head: Uint8Array, bytes: Uint8Array, count: number, fed: boolean): Uint8Array {
+  const out = new Uint8Array(head.length + count + (fed ? 1 : 0));
+  out.set(head);
+  out.set(bytes.subarray(0, count), head.length);
+  if (fed) out[out.length - 1] = 0x0a;
+  return out;
 }
 
 function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T, count: number): T {

@@ -101,13 +101,13 @@ export class ApiClient {
   }
 
   // The reply's text read while it arrives, each new piece handed to `onText`.
-  private streamText(operation: Operation, onText: (text: string) => void) {
+  private streamText(operation: Operation, onText: (text: string, bytes: Uint8Array) => void) {
     const field = streamedField(operation);
     if (field === null) throw new Error('Only a reply of one text can be streamed');
     const text = new StreamedText(field);
     const follow = followReplyStream((bytes) => {
       const piece = text.push(bytes);
-      if (piece !== '') onText(piece);
+      if (piece !== '') onText(piece, text.lastBytes);
     });
     return { text, follow };
   }

@@ -54,6 +54,7 @@ describe('host exchange', () => {
     useBackend({
       invoke: () => Promise.reject('Permission denied'),
       listen: () => () => {},
+      handedOver: async () => new Uint8Array(0),
       openFileDialog: async () => null,
     });
     expect(await deviceApi.call('/bat', 'get')).toEqual({ success: false, message: 'Permission denied' });

@@ -32,17 +32,21 @@ describe('a streamed reply', () => {
 
   it.each([
     ['a part that never came', async (id: string) => {
-      emitHostEvent('write-data-chunk', await chunkPayload(id, 0, replyBytes.subarray(0, 640)));
+      emitHostEvent('write-data-chunk', chunkPayload(id, 0, replyBytes.subarray(0, 640)));
       return { streamed: replyBytes.length, chunks: 2 };
     }, `The reply was cut short on its way: 640 of ${replyBytes.length} bytes arrived`],
     ['parts out of order', async (id: string) => {
-      emitHostEvent('write-data-chunk', await chunkPayload(id, 1, replyBytes));
+      emitHostEvent('write-data-chunk', chunkPayload(id, 1, replyBytes));
       return { streamed: replyBytes.length, chunks: 1 };
     }, 'The reply arrived out of order: part 1 came where part 0 was due'],
     ['a part that is not what it says', async (id: string) => {
-      emitHostEvent('write-data-chunk', { ...(await chunkPayload(id, 0, replyBytes)), bytes: 7 });
+      emitHostEvent('write-data-chunk', { ...chunkPayload(id, 0, replyBytes), bytes: 7 });
       return { streamed: replyBytes.length, chunks: 1 };
     }, `Part 0 of the reply holds ${replyBytes.length} bytes instead of 7`],
+    ['a part the host no longer has', async (id: string) => {
+      emitHostEvent('write-data-chunk', { streamId: id, seq: 0, bytes: 640, handoff: 'gone' });
+      return { streamed: 640, chunks: 1 };
+    }, 'The host had no bytes under gone'],
     ['an answer without counts', async () => 'CD1A00', 'The host answered a streamed reply with no count of its parts'],
   ])('fails on %s', async (_name, send, message) => {
     streamingHost(send);

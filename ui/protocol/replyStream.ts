@@ -1,17 +1,18 @@
 // A reply handed over while it is read: write_data called with a streamId sends
-// the reply's bytes as "write-data-chunk" events {streamId, seq, bytes, data}
-// (data: base64 of a zlib stream of `bytes` reply bytes), seq counting from 0,
-// and sends more only as the page acknowledges them with ack_stream. The call
-// then answers {streamed, chunks}: how many bytes and chunks it sent, so that a
-// chunk that never came cannot go unnoticed.
-import { invoke, listen } from '../host/backend';
+// "write-data-chunk" events {streamId, seq, bytes, handoff}, seq counting from 0,
+// each chunk's `bytes` reply bytes left with the host under the name `handoff`
+// (read as they are, binary), and sends more only as the page acknowledges them
+// with ack_stream. The call ends once the page took every chunk and answers
+// {streamed, chunks}: how many bytes and chunks it sent, so that a chunk that
+// never came cannot go unnoticed.
+import { handedOver, invoke, listen } from '../host/backend';
 import { errorText } from '../host/errorText';
 
 export interface ReplyChunk {
   streamId: string;
   seq: number;
   bytes: number;
-  data: string;
+  handoff: string;
 }
 
 export interface StreamEnd {
@@ -32,19 +33,6 @@ export interface FollowedStream {
 
 let calls = 0;
 
-export function base64Bytes(text: string): Uint8Array {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-// The bytes of a zlib stream (RFC 1950), unpacked by the browser's own decompressor.
-export async function inflate(packed: Uint8Array): Promise<Uint8Array> {
-  const unpacked = new Blob([packed as BlobPart]).stream().pipeThrough(new DecompressionStream('deflate'));
-  return new Uint8Array(await new Response(unpacked).arrayBuffer());
-}
-
 function isStreamEnd(answer: unknown): answer is StreamEnd {
   const end = answer as StreamEnd | null;
   return typeof end === 'object' && end !== null && Number.isInteger(end.streamed) && Number.isInteger(end.chunks);
@@ -56,12 +44,13 @@ export function followReplyStream(take: (bytes: Uint8Array) => void): FollowedSt
   let next = 0;
   let received = 0;
   let failure: string | null = null;
-  // Chunks are unpacked one after another, in order; each is acknowledged once taken.
+  // Chunks are read as soon as they are announced and taken one after another, in order;
+  // each is acknowledged once taken.
   let taking: Promise<void> = Promise.resolve();
-  const takeChunk = async ({ seq, bytes: size, data }: ReplyChunk): Promise<void> => {
+  const takeChunk = async ({ seq, bytes: size }: ReplyChunk, reading: Promise<Uint8Array>): Promise<void> => {
     if (failure !== null) return;
     try {
-      const bytes = await inflate(base64Bytes(data));
+      const bytes = await reading;
       if (bytes.length !== size) throw new Error(`Part ${seq} of the reply holds ${bytes.length} bytes instead of ${size}`);
       received += bytes.length;
       take(bytes);
@@ -81,7 +70,10 @@ export function followReplyStream(take: (bytes: Uint8Array) => void): FollowedSt
       return;
     }
     next++;
-    taking = taking.then(() => takeChunk(chunk));
+    const reading = handedOver(chunk.handoff);
+    // Its failure is taken in order, by takeChunk; until then it is not left unhandled.
+    reading.catch(() => {});
+    taking = taking.then(() => takeChunk(chunk, reading));
   });
   return {
     streamId,

@@ -21,7 +21,10 @@ function readInPieces(bytes: Uint8Array, cuts: number[]) {
   const texts: string[] = [];
   let from = 0;
   for (const cut of [...cuts, bytes.length]) {
-    texts.push(streamed.push(bytes.subarray(from, cut)));
+    const text = streamed.push(bytes.subarray(from, cut));
+    // Each piece's characters come as bytes too, one per character.
+    expect(String.fromCharCode(...(text === '' ? [] : streamed.lastBytes))).toBe(text);
+    texts.push(text);
     from = cut;
   }
   return { result: streamed.finish(), texts: texts.join('') };

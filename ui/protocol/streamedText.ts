@@ -36,12 +36,18 @@ export class StreamedText {
   private total = 0;
   private readonly pieces: string[] = [];
   private textLength = 0;
+  private lastKept = new Uint8Array(0);
 
   constructor(readonly field: string) {}
 
   /** Reply bytes received so far. */
   get received(): number {
     return this.total;
+  }
+
+  /** The characters of the text the last push gave, as bytes (latin-1: one byte per character). */
+  get lastBytes(): Uint8Array {
+    return this.lastKept;
   }
 
   /** Characters of text given so far. */
@@ -67,7 +73,10 @@ export class StreamedText {
       this.partial.set(bytes.subarray(0, take), this.partialLength);
       this.partialLength += take;
       at = take;
-      if (this.partialLength < PACKET_BYTES) return '';
+      if (this.partialLength < PACKET_BYTES) {
+        this.lastKept = kept.subarray(0, 0);
+        return '';
+      }
       if (text) count = keepText(this.partial, HEADER_BYTES, PACKET_BYTES, kept, count);
       this.partialLength = 0;
     }
@@ -76,6 +85,7 @@ export class StreamedText {
     }
     this.partial.set(bytes.subarray(at), 0);
     this.partialLength = bytes.length - at;
+    this.lastKept = kept.subarray(0, count);
     return this.keep(latin1(kept, count));
   }
 

@@ -8,8 +8,8 @@ export interface CallOptions {
   // An abort stops the call: dropped from its port's queue before it starts, or its read stopped by the host.
   signal?: AbortSignal;
   // For an operation whose reply is one text (a log): its text in pieces, in order, while the reply
-  // is still being read. The result still holds the whole text.
-  onText?: (text: string) => void;
+  // is still being read, each with its characters as bytes (one per character). The result still holds the whole text.
+  onText?: (text: string, bytes: Uint8Array) => void;
 }
 
 export interface WriteProgressPayload {

@@ -16,6 +16,9 @@ export interface ScriptOptions {
 
 type EventHandler = (payload: unknown) => void;
 let eventHandlers = new Map<string, Set<EventHandler>>();
+// Bytes left for the page, as the host's handoff keeps them: each read once.
+const handoff = new Map<string, Uint8Array>();
+let handoffNames = 0;
 
 // Installs a host whose commands answer through `answer`; returns the list of calls made.
 export function scriptHost(answer: (call: HostCall) => Promise<unknown>, options: ScriptOptions = {}): HostCall[] {
@@ -34,6 +37,12 @@ export function scriptHost(answer: (call: HostCall) => Promise<unknown>, options
       handlers.get(event)!.add(entry);
       return () => void handlers.get(event)?.delete(entry);
     }) as Backend['listen'],
+    handedOver: async (name) => {
+      const bytes = handoff.get(name);
+      if (!bytes) throw new Error(`The host had no bytes under ${name}`);
+      handoff.delete(name);
+      return bytes;
+    },
     openFileDialog: options.openFileDialog ?? (async () => null),
   };
   useBackend(host);
@@ -86,16 +95,15 @@ const testPageAddress = typeof location === 'undefined' ? '' : location.href;
 
 afterEach(() => {
   useBackend(undefined);
+  handoff.clear();
   if (testPageAddress) history.replaceState(null, '', testPageAddress);
 });
 
-// A "write-data-chunk" event's payload for these reply bytes, packed as the host packs them.
-export async function chunkPayload(streamId: string, seq: number, bytes: Uint8Array): Promise<{ streamId: string; seq: number; bytes: number; data: string }> {
-  const packed = new Blob([bytes as BlobPart]).stream().pipeThrough(new CompressionStream('deflate'));
-  const data = new Uint8Array(await new Response(packed).arrayBuffer());
-  let binary = '';
-  for (const byte of data) binary += String.fromCharCode(byte);
-  return { streamId, seq, bytes: bytes.length, data: btoa(binary) };
+// A "write-data-chunk" event's payload for these reply bytes, left for the page as the host leaves them.
+export function chunkPayload(streamId: string, seq: number, bytes: Uint8Array): { streamId: string; seq: number; bytes: number; handoff: string } {
+  const name = `chunk-${++handoffNames}`;
+  handoff.set(name, bytes.slice());
+  return { streamId, seq, bytes: bytes.length, handoff: name };
 }
 
 // The host's side of a streamed write_data call (one with a streamId): the reply's bytes
@@ -106,7 +114,9 @@ export async function streamedReply(streamId: string, reply: string, pieceBytes 
   for (let i = 0; i < bytes.length; i++) bytes[i] = parseInt(reply.slice(2 * i, 2 * i + 2), 16);
   let chunks = firstSeq;
   for (let at = 0; at < bytes.length; at += pieceBytes) {
-    emitHostEvent('write-data-chunk', await chunkPayload(streamId, chunks++, bytes.subarray(at, at + pieceBytes)));
+    emitHostEvent('write-data-chunk', chunkPayload(streamId, chunks++, bytes.subarray(at, at + pieceBytes)));
+    // The page reads each chunk as it comes; a host sends the next one later.
+    await Promise.resolve();
   }
   return { streamed: bytes.length, chunks };
 }

@@ -55,6 +55,7 @@ describe('shared stores', () => {
     backend.useBackend({
       invoke: (async (_command: string, args: Record<string, unknown>) => (ports.push(args.port), '001A0E')) as never,
       listen: () => () => {},
+      handedOver: async () => new Uint8Array(0),
       openFileDialog: async () => null,
     });
     stores._selectedDevice.set({ vid: 0xaef0, pid: 0, port: 'COM3' });

@@ -26,6 +26,13 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PtyPeer;
 
+// Where streamed chunks wait for the page, as the bridge's handoff.
+const std::shared_ptr<ByteHandoff> &pageHandoff()
+{
+    static const auto handoff = std::make_shared<ByteHandoff>();
+    return handoff;
+}
+
 class SerialCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(peer.path().isEmpty()) << peer.setupError().toStdString(); }
@@ -47,6 +54,7 @@ protected:
         CommandCall call;
         call.args = args;
         call.emit = std::move(emit);
+        call.handoff = pageHandoff();
         QThreadPool::globalInstance()->start([&] { outcome.set_value(commandSpec.run(call)); });
         return outcome.get_future().get();
     }
@@ -240,7 +248,7 @@ TEST_F(SerialCommandsTest, WriteDataReportsProgressOnlyWhenAskedAndAtMostEvery10
 class RunningCall {
 public:
     RunningCall(const CommandSpec &command, QJsonObject args, EventEmitter emit = {})
-        : m_thread(QThread::create([this, &command, call = CommandCall{std::move(args), std::move(emit), {}}] {
+        : m_thread(QThread::create([this, &command, call = CommandCall{std::move(args), std::move(emit), {}, pageHandoff()}] {
               m_outcome = command.run(call);
               m_ended = std::chrono::steady_clock::now();
           }))
@@ -256,6 +264,7 @@ public:
     }
     // When the call ended; read after outcome().
     std::chrono::steady_clock::time_point ended() const { return m_ended; }
+    bool hasEnded() const { return m_thread->isFinished(); }
 
 private:
     CommandOutcome m_outcome;
@@ -345,8 +354,8 @@ TEST_F(SerialCommandsTest, CancelIdsAreRefusedWhenTooLongOrTakenByARunningCall)
     EXPECT_EQ(peer.received(), QByteArray::fromHex("01")) << "refused calls never reached the port";
 }
 
-// The page's side of a streamed call: keeps the chunks and acknowledges each at once, or holds
-// its acknowledgements back until told.
+// The page's side of a streamed call: reads each chunk's bytes and acknowledges it at once, or
+// holds both back until told.
 class StreamingPage {
 public:
     explicit StreamingPage(SerialCommandsTest &test, bool acknowledging = true) : m_test(test), m_acknowledging(acknowledging) {}
@@ -357,21 +366,31 @@ public:
             if (event != QStringLiteral("write-data-chunk"))
                 return std::nullopt;
             const QJsonObject chunk = payload.toObject();
-            std::lock_guard lock(m_mutex);
-            m_chunks.push_back(chunk);
-            // qUncompress wants the size in 4 bytes before the zlib stream.
-            const quint32 size = quint32(chunk.value("bytes").toInteger());
-            QByteArray packed = QByteArray::fromBase64(chunk.value("data").toString().toLatin1());
-            packed.prepend(char(size & 0xff)).prepend(char((size >> 8) & 0xff)).prepend(char((size >> 16) & 0xff)).prepend(char(size >> 24));
-            m_bytes.append(qUncompress(packed));
-            m_largest = std::max(m_largest, chunk.value("data").toString().size());
+            {
+                std::lock_guard lock(m_mutex);
+                m_chunks.push_back(chunk);
+            }
             if (m_acknowledging)
                 ack(chunk.value("seq").toInteger());
             m_changed.notify_all();
             return std::nullopt;
         };
     }
-    void ack(qint64 seq) { m_test.ack(QStringLiteral("page-read"), seq); }
+    // Takes chunk `seq`'s bytes, as the page reads them, and acknowledges it.
+    void ack(qint64 seq)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            const QJsonObject &chunk = m_chunks.at(std::size_t(seq));
+            const std::optional<QByteArray> bytes = pageHandoff()->take(chunk.value("handoff").toString());
+            if (!bytes || bytes->size() != chunk.value("bytes").toInteger())
+                m_misfits++;
+            else
+                m_bytes.append(*bytes);
+            m_largest = std::max(m_largest, chunk.value("bytes").toInteger());
+        }
+        m_test.ack(QStringLiteral("page-read"), seq);
+    }
     bool waitForChunks(std::size_t count, std::chrono::milliseconds within)
     {
         std::unique_lock lock(m_mutex);
@@ -387,7 +406,9 @@ public:
         std::lock_guard lock(m_mutex);
         return m_bytes;
     }
-    qsizetype largestChunkText() const { return m_largest; }
+    qint64 largestChunk() const { return m_largest; }
+    // Chunks whose bytes were not left for the page, or not as many as the event said.
+    int misfits() const { return m_misfits; }
 
 private:
     SerialCommandsTest &m_test;
@@ -396,7 +417,8 @@ private:
     std::condition_variable m_changed;
     std::vector<QJsonObject> m_chunks;
     QByteArray m_bytes;
-    qsizetype m_largest = 0;
+    qint64 m_largest = 0;
+    int m_misfits = 0;
 };
 
 QByteArray longReply(qsizetype size)
@@ -428,7 +450,9 @@ TEST_F(SerialCommandsTest, AStreamedReplyComesInOrderedBoundedChunksAndTheAnswer
     EXPECT_EQ(outcome.value, QJsonValue(QJsonObject{{"streamed", double(reply.size())}, {"chunks", double(chunks.size())}}));
     EXPECT_EQ(page.bytes(), reply) << "every byte, in order";
     EXPECT_GE(chunks.size(), 7u);
-    EXPECT_LE(page.largestChunkText(), 256 * 1024) << "at most 256 KiB of text a chunk";
+    EXPECT_LE(page.largestChunk(), 192 * 1024) << "at most 192 KiB a chunk";
+    EXPECT_EQ(page.misfits(), 0) << "each chunk's bytes left for the page, as many as it says";
+    EXPECT_EQ(pageHandoff()->waiting(), 0) << "the page took every chunk";
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         EXPECT_EQ(chunks[i].value("seq").toInteger(), qint64(i));
         EXPECT_EQ(chunks[i].value("streamId").toString(), QStringLiteral("page-read"));
@@ -458,11 +482,17 @@ TEST_F(SerialCommandsTest, AStreamSendsNoMoreThanFourChunksAheadOfThePageYetRead
     EXPECT_EQ(page.chunks().size(), 4u);
 
     // Each acknowledgement lets one more chunk go, until all are out.
-    for (qint64 seq = 0;; ++seq) {
+    qint64 seq = 0;
+    for (;; ++seq) {
         page.ack(seq);
         if (!page.waitForChunks(std::size_t(seq) + 5, 2s))
             break;
     }
+    // The call ends once the page took the last chunks too: its answer finds the whole reply there.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(read.hasEnded());
+    for (++seq; seq < qint64(page.chunks().size()); ++seq)
+        page.ack(seq);
     const CommandOutcome &outcome = read.outcome();
     ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
     EXPECT_EQ(page.bytes(), reply);
@@ -492,6 +522,7 @@ TEST_F(SerialCommandsTest, CancelWriteStopsAStreamedReadAtOnceWhetherItReadsOrWa
         const std::size_t sent = page.chunks().size();
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(page.chunks().size(), sent) << "no chunk after the cancel";
+        EXPECT_EQ(pageHandoff()->waiting(), 0) << "chunks the page did not take are dropped";
         if (!waitingForPage)
             peer.waitUntilReplySent(5s); // the rest of the reply goes nowhere; let it end before the next case
     }

@@ -206,6 +206,22 @@ function openLink(url) {
   return request('desktop', 'openLink', undefined, String(url));
 }
 
+// Bytes a command left for the page (named in one of its events), read as they are: binary,
+// without the channel's JSON. Each can be read once.
+function handedOver(name) {
+  return new Promise((resolve, reject) => {
+    const request = new XMLHttpRequest();
+    request.open('GET', `/handoff/${encodeURIComponent(String(name))}`);
+    request.responseType = 'arraybuffer';
+    request.onload = () =>
+      request.status === 200 && request.response instanceof ArrayBuffer
+        ? resolve(new Uint8Array(request.response))
+        : reject(new Error(`The host had no bytes under ${name}`));
+    request.onerror = () => reject(new Error(`The host had no bytes under ${name}`));
+    request.send();
+  });
+}
+
 function fileOperation(operation, args) {
   return request('files', 'call', operation, args);
 }
@@ -225,6 +241,6 @@ const fs = Object.freeze({
 });
 
 Object.defineProperty(window, 'corvane', {
-  value: Object.freeze({ invoke, listen, openFileDialog, openLink, fs }),
+  value: Object.freeze({ invoke, listen, handedOver, openFileDialog, openLink, fs }),
   enumerable: true,
 });

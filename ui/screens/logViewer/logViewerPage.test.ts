@@ -3,7 +3,9 @@ import { get } from 'svelte/store';
 import { longTextReply as recordReply } from '../../testing/deviceReplies';
 import { scriptHost, streamedReply, type HostCall } from '../../testing/scriptedHost';
 import { InterruptGate } from '../../workspace/interrupts';
-import type { LogSeries } from '../../logviewer/logSeries';
+import { buildLogSeries, type LogSeries } from '../../logviewer/logSeries';
+import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
+import { decodeLog } from '../../logviewer/logRecord';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
 import { firstRowsNote, launchNote } from '../../logviewer/flightAlignment';
 import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syntheticFlight';
@@ -207,7 +209,7 @@ describe('a log cut short on the way', () => {
     expect(deps.showError).not.toHaveBeenCalled();
   });
 
-  it('draws the raw values of the rows so far while the log arrives, and the smoothed whole log at its end', async () => {
+  it('draws the smoothed values of the rows so far while the log arrives, and extends them to the whole log at its end', async () => {
     let release = () => {};
     const { viewer } = setup('flight.csv', async (call) => {
       const streamId = String(call.args.streamId);
@@ -219,17 +221,27 @@ describe('a log cut short on the way', () => {
       return { streamed: whole.length / 2, chunks: rest.chunks };
     }, { expectedSize: BigInt(flight.length) });
     const loading = viewer.load();
+    let arriving: ChartSpec[] = [];
     try {
       await vi.waitFor(() => expect(get(viewer.state).charts).toHaveLength(6));
-      expect(get(viewer.state)).toMatchObject({ loading: true, smoothed: false, rowCount: 0, summary: null });
+      expect(get(viewer.state)).toMatchObject({ loading: true, smoothed: true, rowCount: 0, summary: null });
+      arriving = get(viewer.state).charts;
       // Drawn as soon as the first row was whole; the second came within the pause between redraws.
-      expect(Array.from(get(viewer.state).charts[0].time)).toEqual([0.1]);
+      expect(Array.from(arriving[0].time)).toEqual([0.1]);
     } finally {
       release();
       await loading;
     }
+    const final = get(viewer.state).charts;
     expect(get(viewer.state)).toMatchObject({ loading: false, smoothed: true, rowCount: 3, incomplete: null });
-    expect(get(viewer.state).charts[0].time).toHaveLength(3);
+    expect(final[0].time).toHaveLength(3);
+    // The whole log's charts extend the arriving ones: same token, the rows drawn before unchanged.
+    expect(final[0].grows).toBeDefined();
+    expect(final[0].grows).toBe(arriving[0].grows);
+    expect(final[0].series[0].values[0]).toBe(arriving[0].series[0].values[0]);
+    expect(final.map((chart) => chart.series.map((one) => Array.from(one.values)))).toEqual(
+      buildChartSpecs(buildLogSeries(decodeLog(flight))).map((chart) => chart.series.map((one) => Array.from(one.values))),
+    );
   });
 
   it('takes back the rows drawn while a log arrived when its read then fails', async () => {

@@ -22,6 +22,7 @@ import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArriv
 import { decodeLog, type DecodedLog, type ReadonlyList } from '../../logviewer/logRecord';
 import { RedrawPace } from '../../logviewer/redrawPace';
 import { RowStream } from '../../logviewer/rowStream';
+import { GrowingSeries } from '../../logviewer/growingSeries';
 import { fileNameOf, readSavedLog } from '../../logviewer/savedLog';
 import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
@@ -194,8 +195,12 @@ export class LogViewer {
     if (this.source.kind === 'file') return this.loadFile(this.source);
     this.update({ loading: true, received: null });
     const { api, gate, wait, showError } = this.deps;
-    // The rows are decoded while the log arrives and charted as they come.
+    // The rows are decoded, converted and smoothed while the log arrives, and charted as they come:
+    // when the last piece is in, only its rows are left to do.
     const rows = new RowStream();
+    const series = new GrowingSeries(this.filter);
+    // The arriving charts and the final ones are one growing log: the charts extend what they built.
+    const grows = {};
     const pace = new RedrawPace();
     let charted = false;
     try {
@@ -204,9 +209,11 @@ export class LogViewer {
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
           onProgress: (received) => this.update({ received }),
-          onText: (piece) => {
-            rows.push(piece);
-            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(rows));
+          onText: (piece, bytes) => {
+            rows.push(piece, bytes);
+            if (series.rows === 0 && rows.rows > 0) series.reserve(this.expectedRows(rows));
+            series.append(rows.numbersSoFar(), rows.rows);
+            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(series, grows));
           },
           signal: this.visit.signal,
         });
@@ -222,13 +229,16 @@ export class LogViewer {
       if (rows.length === 0) rows.push(text);
       this.log = rows.finish(arrival.whole ? text : wholeLines(text));
       markStep(marks.logDecoded, { rows: this.log.rows.length });
+      series.append(this.log.numbers, this.log.rows.length);
       this.update({ rowCount: this.log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
       // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
-      const raw = this.seriesFor(this.log, false);
+      const raw = series.rawSeries();
+      this.seriesByMode.set(false, raw);
+      if (series.smoothable) this.seriesByMode.set(true, series.smoothedSeries());
       markStep(marks.logRawSeries);
       // Every series is built from the raw values from now on: the log's number columns go to the summary.
       this.summaryDone = this.showSummary(this.log.numbers, raw);
-      this.update({ charts: this.chartsFor(true), smoothed: true });
+      this.update({ charts: this.chartsFor(true, grows), smoothed: true });
       charted = true;
     } catch (error) {
       if (this.visit.current) showError(errorText(error));
@@ -238,11 +248,18 @@ export class LogViewer {
     }
   }
 
-  // The raw values of the rows that have arrived, drawn while the rest comes.
-  private drawArriving(rows: RowStream): void {
-    if (rows.rows === 0) return;
-    const series = buildLogSeries({ numbers: rows.numbersSoFar() }, { smoothed: false });
-    this.update({ charts: buildChartSpecs(series), smoothed: false });
+  // Rows to make room for: the listed size at the length of the rows so far, and a little more.
+  private expectedRows(rows: RowStream): number {
+    if (this.expectedSize === null || rows.length === 0) return 0;
+    return Math.ceil((Number(this.expectedSize) / rows.length) * rows.rows * 1.02) + 16;
+  }
+
+  // The rows that have arrived, drawn while the rest comes: smoothed as they will stay, or raw
+  // where a value cannot be smoothed (the whole log then says why).
+  private drawArriving(series: GrowingSeries, grows: object): void {
+    if (series.rows === 0) return;
+    const smoothed = series.smoothable;
+    this.update({ charts: buildChartSpecs(smoothed ? series.smoothedSeries() : series.rawSeries(), smoothed ? grows : undefined), smoothed });
   }
 
   // A saved file that cannot be read or is no saved log is said so, and the user is taken back.
@@ -338,14 +355,15 @@ export class LogViewer {
     return { series: shifted, names: [this.fileName, comparison.flight.name] };
   }
 
-  private chartsFor(smoothed: boolean): ChartSpec[] {
+  // `grows`: the token of the charts drawn while the log arrived, when these extend them.
+  private chartsFor(smoothed: boolean, grows?: object): ChartSpec[] {
     if (this.comparison && this.log) return this.comparedChartsFor(this.comparison, this.log, smoothed);
     let charts = this.chartsByMode.get(smoothed);
     if (!charts) {
       if (!this.log) return [];
       const series = this.seriesFor(this.log, smoothed);
       markStep(marks.logSeries);
-      charts = buildChartSpecs(series);
+      charts = buildChartSpecs(series, grows);
       markStep(marks.logChartsBuilt);
       this.chartsByMode.set(smoothed, charts);
     }
