@@ -87,8 +87,8 @@ export class RowStream {
     this.count += added;
   }
 
-  // Room for `needed` rows, doubling: each row is copied a bounded number of times.
-  private reserve(needed: number): void {
+  /** Room for `needed` rows, so that a log whose size is known is not copied while it grows; doubles when more come. */
+  reserve(needed: number): void {
     if (needed <= this.capacity) return;
     this.capacity = Math.max(needed, this.capacity * 2, 1024);
     this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity), this.count));

@@ -18,7 +18,12 @@ export function streamedField(operation: Operation): string | null {
   return entries.length === 1 && entries[0][1].type === 'string' ? entries[0][0] : null;
 }
 
+// The browser's decoder reads ASCII as it is, many times faster than building the string by hand;
+// its "latin1" is windows-1252, which differs above 0x7f, so other bytes go the slow way.
+const asciiDecoder = typeof TextDecoder === 'undefined' ? null : new TextDecoder('latin1');
+
 function latin1(bytes: Uint8Array, count: number): string {
+  if (asciiDecoder && isAscii(bytes, count)) return asciiDecoder.decode(bytes.subarray(0, count));
   let text = '';
   for (let i = 0; i < count; i += TEXT_CHUNK) {
     text += String.fromCharCode.apply(null, bytes.subarray(i, Math.min(i + TEXT_CHUNK, count)) as unknown as number[]);
@@ -115,6 +120,12 @@ export class StreamedText {
     }
     return text;
   }
+}
+
+function isAscii(bytes: Uint8Array, count: number): boolean {
+  let any = 0;
+  for (let i = 0; i < count; i++) any |= bytes[i];
+  return any < 0x80;
 }
 
 // Copies the bytes from..to that are not NUL into `kept` at `count`; answers the new count.

@@ -211,7 +211,11 @@ export class LogViewer {
           onProgress: (received) => this.update({ received }),
           onText: (piece, bytes) => {
             rows.push(piece, bytes);
-            if (series.rows === 0 && rows.rows > 0) series.reserve(this.expectedRows(rows));
+            if (series.rows === 0 && rows.rows > 0) {
+              const expected = this.expectedRows(rows);
+              rows.reserve(expected);
+              series.reserve(expected);
+            }
             series.append(rows.numbersSoFar(), rows.rows);
             if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(series, grows));
           },
