@@ -34,11 +34,12 @@ function emptyLevel(size: number, columns: number): Level {
   return { size, count: 0, capacity: 0, min: none.map(() => new Float64Array(0)), max: none.map(() => new Float64Array(0)), minFirst: none.map(() => new Uint8Array(0)) };
 }
 
-// Room for `count` buckets. A first build takes just what it needs; a level that grows again
-// doubles, so a log that arrives in many steps copies each bucket a bounded number of times.
-function makeRoom(level: Level, count: number): void {
+// Room for `count` buckets. A first build takes just what it needs. A level that grows again takes
+// room for the rows its owner's buffers have room for (a log of known size is read into buffers
+// of that size), and at least twice what it had, so each bucket is copied a bounded number of times.
+function makeRoom(level: Level, count: number, roomRows: number): void {
   if (count <= level.capacity) return;
-  const capacity = level.capacity === 0 ? count : Math.max(count, 2 * level.capacity);
+  const capacity = level.capacity === 0 ? count : Math.max(count, 2 * level.capacity, Math.ceil(roomRows / level.size));
   const larger = <T extends Float64Array | Uint8Array>(old: T, made: T): T => {
     made.set(old.subarray(0, level.count));
     return made;
@@ -192,6 +193,8 @@ export class ChartWindow {
       return;
     }
     if (rows <= firstBucket * 2) return;
+    // The rows the time column's buffer holds from its start: where the owner grows its columns in place.
+    const roomRows = (time.buffer.byteLength - time.byteOffset) / Float64Array.BYTES_PER_ELEMENT;
     // The first bucket of the level below whose extremes changed: none of a level not built yet.
     let changed = this.levels.length === 0 ? 0 : Math.floor(before / firstBucket);
     for (let k = 0; k === 0 || this.levels[k - 1].count > coarsestBuckets; k++) {
@@ -201,7 +204,7 @@ export class ChartWindow {
       } else if (k > 0) changed = Math.floor(changed / 2);
       const level = this.levels[k];
       const count = k === 0 ? Math.ceil(rows / firstBucket) : Math.ceil(this.levels[k - 1].count / 2);
-      makeRoom(level, count);
+      makeRoom(level, count, roomRows);
       for (let s = 0; s < columns.length; s++) {
         if (k === 0) bucketExtremes(columns[s], rows, level, s, changed, count);
         else coarserExtremes(this.levels[k - 1], level, s, changed, count);
