@@ -5,6 +5,7 @@
 // Each bucket keeps which of its extremes came first and draws them in that order,
 // so a falling stretch is drawn falling and a step as one step, not as a zigzag.
 // A window with few points per pixel is drawn from the rows themselves.
+// While a log arrives, its windows grow with it (extend) instead of being built again.
 import { firstAtOrAfter, lastAtOrBefore } from './timeSearch';
 
 export type Column = Float64Array | (number | null)[];
