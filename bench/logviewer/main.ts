@@ -1,11 +1,11 @@
 // Log viewer benchmark: decoding, filtering and series building of a 250 000-row
 // log against straightforward peers in the same run, and the memory a decoded
 // log holds. Run through bench/logviewer/run (bundles this file, runs node with --expose-gc).
-import { buildChartSpecs } from '../../ui/logviewer/chartSpecs';
+import { buildChartSpecs, type ChartSpec } from '../../ui/logviewer/chartSpecs';
 import { ChartWindow } from '../../ui/logviewer/chartWindow';
 import { KalmanFilter } from '../../ui/logviewer/kalman';
 import { decodeLog } from '../../ui/logviewer/logRecord';
-import { buildLogSeries } from '../../ui/logviewer/logSeries';
+import { buildLogSeries, type LogSeries } from '../../ui/logviewer/logSeries';
 import { flightRecord } from './flightRecord';
 import { peerDecode, peerExtremes, peerSeries } from './peer';
 
@@ -14,6 +14,9 @@ declare const gc: () => void;
 const args = new Map(process.argv.slice(2).map((a) => a.replace(/^--/, '').split('=') as [string, string]));
 const rowCount = Number(args.get('rows') ?? 250_000);
 const rounds = Number(args.get('rounds') ?? 9);
+const growthSteps = Number(args.get('steps') ?? 60);
+// Only the cases whose title holds this text, e.g. --only=chart.
+const only = args.get('only');
 
 function collect(): void {
   gc();
@@ -35,6 +38,7 @@ function median(values: number[]): number {
 // Ours and the peer in alternating turns, each after a collection, so that load
 // changes and garbage left by one side touch both alike.
 function compare(title: string, ours: () => unknown, peer: () => unknown): void {
+  if (only !== undefined && !title.includes(only)) return;
   const times = { ours: [] as number[], peer: [] as number[] };
   for (let i = 0; i < rounds; i++) {
     for (const [side, run] of [['ours', ours], ['peer', peer]] as const) {
@@ -93,6 +97,52 @@ compare('decode, lines made too', () => decodeLog(text).lines.length, () => peer
     () => charts.map((chart) => new ChartWindow(chart.time, chart.series.map((one) => one.values))),
     () => charts.map((chart) => chart.series.map((one) => peerExtremes(one.values))),
   );
+}
+{
+  // A log that arrives in steps, its charts drawn from the rows so far at each: views of the owner's
+  // buffers, either made for the whole log at once (its size known) or doubled as the rows come.
+  const series = buildLogSeries(decodeLog(text), { filter });
+  const keys = Object.keys(series).filter((key) => key !== 'domain') as Exclude<keyof LogSeries, 'domain'>[];
+  const cuts = Array.from({ length: growthSteps }, (_, i) => Math.round(((i + 1) * rowCount) / growthSteps));
+  const viewsOf = (buffers: LogSeries, count: number): LogSeries => {
+    const views = { ...buffers, domain: [buffers.time[0], buffers.time[count - 1]] as [number, number] };
+    for (const key of keys) views[key] = buffers[key].subarray(0, count);
+    return views;
+  };
+  const reserved = cuts.map((count) => viewsOf(series, count));
+  let capacity = 0;
+  let buffers = series;
+  const doubled = cuts.map((count) => {
+    if (count > capacity) {
+      capacity = Math.max(count, 2 * capacity);
+      buffers = { ...series };
+      for (const key of keys) (buffers[key] = new Float64Array(capacity)).set(series[key].subarray(0, Math.min(capacity, rowCount)));
+    }
+    return viewsOf(buffers, count);
+  });
+  const columnsOf = (chart: ChartSpec) => chart.series.map((one) => one.values);
+  const grown = (steps: LogSeries[]) => {
+    const token = {};
+    let windows: ChartWindow[] = [];
+    for (const step of steps) {
+      const charts = buildChartSpecs(step, token);
+      if (windows.length === 0) windows = charts.map((chart) => new ChartWindow(chart.time, columnsOf(chart)));
+      else charts.forEach((chart, i) => windows[i].extend(chart.time, columnsOf(chart)));
+    }
+    return windows;
+  };
+  const builtOnce = () => buildChartSpecs(series).map((chart) => new ChartWindow(chart.time, columnsOf(chart)));
+  const rebuilt = () => reserved.map((step) => buildChartSpecs(step).map((chart) => new ChartWindow(chart.time, columnsOf(chart))));
+  // Grown or built at once, the whole log's windows draw the same.
+  const once = builtOnce();
+  for (const windows of [grown(reserved), grown(doubled)])
+    for (let i = 0; i < windows.length; i++)
+      for (const pixels of [300, 1000, 3000])
+        if (JSON.stringify(windows[i].data(-1, 1e9, pixels)) !== JSON.stringify(once[i].data(-1, 1e9, pixels)))
+          throw new Error('a grown chart window draws otherwise than one built at once');
+  compare(`charts grown in ${growthSteps} steps vs built once`, () => grown(reserved), builtOnce);
+  compare(`charts grown, buffers doubling, vs built once`, () => grown(doubled), builtOnce);
+  compare(`charts grown vs built anew at each step`, () => grown(reserved), rebuilt);
 }
 compare('decode + smoothed series, end to end', () => buildLogSeries(decodeLog(text), { filter }), () => peerSeries(peerDecode(text).rows, filter));
 

@@ -3,13 +3,10 @@
 import { unitedDomain } from './flightAlignment';
 import type { LogSeries } from './logSeries';
 
-// One value column: a typed array, or a plain array with null where a value was
-// NaN or infinite, so that the chart leaves a gap there instead of losing its range.
-export type ValueColumn = Float64Array | (number | null)[];
-
 export interface ChartSeries {
   name: string;
-  values: ValueColumn;
+  // NaN or infinite where a value cannot be drawn: the chart leaves a gap there (see chartWindow.ts).
+  values: Float64Array;
 }
 
 export interface ChartOptions {
@@ -28,9 +25,13 @@ export interface ChartSpec {
   series: ChartSeries[];
   // A second flight drawn over the first on the same time axis, with times of its own.
   second?: { time: Float64Array; series: ChartSeries[] };
-  // Set on the charts of a log while it arrives, and on its first charts once it is in. A chart
-  // whose next drawing has the same token (===) may take it as its current drawing extended: the
-  // time and value columns hold more rows, and the rows it has drawn did not change.
+  /**
+   * Set by the owner on the charts of a log that is still arriving, and on the charts of the same log
+   * whose values go on from them. A chart whose new drawing has the same `grows` (the same object)
+   * as its current one may take the new drawing as more rows of the current one: its `time` and
+   * value columns hold the current ones' rows, unchanged, and more after them. Any other new drawing
+   * is drawn anew.
+   */
   grows?: object;
 }
 
@@ -68,28 +69,14 @@ export const chartLayouts: readonly ChartLayout[] = [
   { title: 'Battery Voltage', leftTitle: 'voltage (V)', series: [['Voltage (V)', 'voltage']] },
 ];
 
-// Keeps the typed array when every value can be drawn (the usual case); otherwise a copy with null gaps.
-export function gapsWhereNotFinite(values: Float64Array): ValueColumn {
-  let first = -1;
-  for (let i = 0; i < values.length; i++) {
-    if (!Number.isFinite(values[i])) {
-      first = i;
-      break;
-    }
-  }
-  if (first < 0) return values;
-  const withGaps: (number | null)[] = Array.from(values);
-  for (let i = first; i < withGaps.length; i++) if (!Number.isFinite(withGaps[i])) withGaps[i] = null;
-  return withGaps;
-}
-
+/** The six charts of a log; `grows` as in ChartSpec. The columns are the series' own, not copies. */
 export function buildChartSpecs(series: LogSeries, grows?: object): ChartSpec[] {
   const domain: [number, number] = [series.domain[0], series.domain[1]];
   return chartLayouts.map((layout) => ({
-    ...(grows ? { grows } : {}),
     options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
     time: series.time,
-    series: layout.series.map(([name, key]) => ({ name, values: gapsWhereNotFinite(series[key]) })),
+    series: layout.series.map(([name, key]) => ({ name, values: series[key] })),
+    grows,
   }));
 }
 
@@ -102,10 +89,10 @@ export function buildComparedChartSpecs(first: LogSeries, second: LogSeries, fli
   return chartLayouts.map((layout) => ({
     options: { title: layout.title, leftTitle: layout.leftTitle, bottomTitle: 'Time (s)', domain, includeZero: false },
     time: first.time,
-    series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[0]), values: gapsWhereNotFinite(first[key]) })),
+    series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[0]), values: first[key] })),
     second: {
       time: second.time,
-      series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[1]), values: gapsWhereNotFinite(second[key]) })),
+      series: layout.series.map(([name, key]) => ({ name: comparedName(name, flights[1]), values: second[key] })),
     },
   }));
 }

@@ -5,7 +5,7 @@
 // Each bucket keeps which of its extremes came first and draws them in that order,
 // so a falling stretch is drawn falling and a step as one step, not as a zigzag.
 // A window with few points per pixel is drawn from the rows themselves.
-import type { ValueColumn } from './chartSpecs';
+// While a log arrives, its windows grow with it (extend) instead of being built again.
 import { firstAtOrAfter, lastAtOrBefore } from './timeSearch';
 
 export type Column = Float64Array | (number | null)[];
@@ -15,30 +15,50 @@ export type WindowData = [Float64Array, ...Column[]];
 // beyond two a pixel column shows no more than its extremes, and every point costs paint time.
 const firstBucket = 8;
 const exactPointsPerPixel = 2;
+// A coarser level is added while the coarsest has more buckets than this.
+const coarsestBuckets = 64;
 
 interface Level {
   size: number;
+  // Buckets in use; the arrays may hold more, so that a growing log adds buckets in place.
+  count: number;
+  capacity: number;
+  // One array per column.
   min: Float64Array[];
   max: Float64Array[];
   // 1 where the bucket's lowest value came before its highest (or at the same row), else 0.
   minFirst: Uint8Array[];
 }
 
-interface Extremes {
-  min: Float64Array;
-  max: Float64Array;
-  minFirst: Uint8Array;
+function emptyLevel(size: number, columns: number): Level {
+  const none = Array.from({ length: columns });
+  return { size, count: 0, capacity: 0, min: none.map(() => new Float64Array(0)), max: none.map(() => new Float64Array(0)), minFirst: none.map(() => new Uint8Array(0)) };
 }
 
-// The extremes of each bucket of `firstBucket` rows, over the values that can be drawn (NaN
-// when a bucket holds none), each at the first row where it occurs.
-// This runs over every value of every chart once per log, so it stays a plain loop over a typed array.
-function bucketExtremes(column: ValueColumn, rows: number, count: number): Extremes {
-  const values = column instanceof Float64Array ? column : Float64Array.from(column, (value) => value ?? NaN);
-  const min = new Float64Array(count);
-  const max = new Float64Array(count);
-  const minFirst = new Uint8Array(count);
-  for (let b = 0, i = 0; b < count; b++) {
+// Room for `count` buckets. A first build takes just what it needs. A level that grows again takes
+// room for the rows its owner's buffers have room for (a log of known size is read into buffers
+// of that size), and at least twice what it had, so each bucket is copied a bounded number of times.
+function makeRoom(level: Level, count: number, roomRows: number): void {
+  if (count <= level.capacity) return;
+  const capacity = level.capacity === 0 ? count : Math.max(count, 2 * level.capacity, Math.ceil(roomRows / level.size));
+  const larger = <T extends Float64Array | Uint8Array>(old: T, made: T): T => {
+    made.set(old.subarray(0, level.count));
+    return made;
+  };
+  level.min = level.min.map((old) => larger(old, new Float64Array(capacity)));
+  level.max = level.max.map((old) => larger(old, new Float64Array(capacity)));
+  level.minFirst = level.minFirst.map((old) => larger(old, new Uint8Array(capacity)));
+  level.capacity = capacity;
+}
+
+// Buckets `from` to `count` - 1 of the finest level: the extremes of each bucket of `firstBucket`
+// rows, over the values that can be drawn (NaN when a bucket holds none), each at the first row
+// where it occurs. This runs over every value of every chart, so it stays a plain loop over a typed array.
+function bucketExtremes(values: Float64Array, rows: number, level: Level, s: number, from: number, count: number): void {
+  const min = level.min[s];
+  const max = level.max[s];
+  const minFirst = level.minFirst[s];
+  for (let b = from, i = from * firstBucket; b < count; b++) {
     const end = Math.min(rows, i + firstBucket);
     let low = Infinity;
     let high = -Infinity;
@@ -60,32 +80,22 @@ function bucketExtremes(column: ValueColumn, rows: number, count: number): Extre
     max[b] = low <= high ? high : NaN;
     minFirst[b] = lowAt <= highAt ? 1 : 0;
   }
-  return { min, max, minFirst };
 }
 
-function levelOf(size: number, extremes: Extremes[]): Level {
-  return { size, min: extremes.map((one) => one.min), max: extremes.map((one) => one.max), minFirst: extremes.map((one) => one.minFirst) };
-}
-
-function firstLevel(columns: readonly ValueColumn[], rows: number): Level {
-  const count = Math.ceil(rows / firstBucket);
-  return levelOf(
-    firstBucket,
-    columns.map((column) => bucketExtremes(column, rows, count)),
-  );
-}
-
-// Half as many buckets, each over two of the finer ones: an extreme comes from the later half
-// only where that half's is beyond the earlier's (or the earlier holds nothing to draw), so a
-// tie keeps the first occurrence, and the order follows from the halves the extremes came from.
-// Plain loops: a shared helper taking the comparison as a function costs several times as much here.
-function coarserExtremes(fineMin: Float64Array, fineMax: Float64Array, fineMinFirst: Uint8Array): Extremes {
-  const fineCount = fineMin.length;
-  const count = Math.ceil(fineCount / 2);
-  const min = new Float64Array(count);
-  const max = new Float64Array(count);
-  const minFirst = new Uint8Array(count);
-  for (let b = 0; b < count; b++) {
+// Buckets `from` to `count` - 1 of the level above `fine`, each over two of its buckets: an extreme
+// comes from the later half only where that half's is beyond the earlier's (or the earlier holds
+// nothing to draw), so a tie keeps the first occurrence, and the order follows from the halves the
+// extremes came from. Plain loops: a shared helper taking the comparison as a function costs several
+// times as much here.
+function coarserExtremes(fine: Level, level: Level, s: number, from: number, count: number): void {
+  const fineMin = fine.min[s];
+  const fineMax = fine.max[s];
+  const fineMinFirst = fine.minFirst[s];
+  const fineCount = fine.count;
+  const min = level.min[s];
+  const max = level.max[s];
+  const minFirst = level.minFirst[s];
+  for (let b = from; b < count; b++) {
     const early = 2 * b;
     const late = early + 1;
     if (late >= fineCount) {
@@ -105,57 +115,119 @@ function coarserExtremes(fineMin: Float64Array, fineMax: Float64Array, fineMinFi
     max[b] = maxLate ? lateMax : earlyMax;
     minFirst[b] = minLate === maxLate ? fineMinFirst[minLate ? late : early] : minLate ? 0 : 1;
   }
-  return { min, max, minFirst };
 }
 
-function coarser(level: Level): Level {
-  return levelOf(
-    level.size * 2,
-    level.min.map((fineMin, s) => coarserExtremes(fineMin, level.max[s], level.minFirst[s])),
-  );
-}
-
-function isSorted(time: Float64Array): boolean {
-  for (let i = 1; i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
+// Whether the time stamps from row `from` on keep to time order, each against the one before it.
+function inOrderFrom(time: Float64Array, from: number): boolean {
+  for (let i = Math.max(1, from); i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
   return true;
 }
 
+// Rows `start` to `end` of a column as the chart library is to draw them: null where a value is NaN
+// or infinite, so that the line has a gap there and the value axis keeps its range. A column whose
+// values can all be drawn (the usual case) goes as it is, whole or as a copy of the rows.
+function drawable(column: Float64Array, start: number, end: number): Column {
+  let i = start;
+  while (i < end && column[i] - column[i] === 0) i++;
+  if (i === end) return start === 0 && end === column.length ? column : column.slice(start, end);
+  const withGaps: (number | null)[] = Array.from(column.subarray(start, end));
+  for (let k = i - start; k < withGaps.length; k++) if (!Number.isFinite(withGaps[k])) withGaps[k] = null;
+  return withGaps;
+}
+
 export class ChartWindow {
-  readonly rows: number;
-  // Time stamps in record order may run backwards or be NaN: such a log is drawn row by row.
-  readonly sorted: boolean;
+  private timeColumn: Float64Array;
+  private valueColumns: readonly Float64Array[];
+  private rowCount = 0;
+  private inOrder = true;
   private readonly levels: Level[] = [];
+  // The whole columns as drawn, for a log drawn row by row; made when first asked for.
+  private whole: Column[] | null = null;
   // Where the rows of the last window began, or -1 when it was drawn from buckets.
   private shownFrom = 0;
 
-  constructor(
-    readonly time: Float64Array,
-    readonly columns: readonly ValueColumn[],
-  ) {
-    this.rows = time.length;
-    this.sorted = isSorted(time);
-    if (!this.sorted || this.rows <= firstBucket * 2) return;
-    let level = firstLevel(columns, this.rows);
-    this.levels.push(level);
-    while (level.min[0].length > 64) {
-      level = coarser(level);
-      this.levels.push(level);
+  // Columns hold NaN or an infinite value where a value cannot be drawn; the windows have gaps there.
+  constructor(time: Float64Array, columns: readonly Float64Array[]) {
+    this.timeColumn = new Float64Array(0);
+    this.valueColumns = columns.map(() => new Float64Array(0));
+    this.extend(time, columns);
+  }
+
+  get rows(): number {
+    return this.rowCount;
+  }
+
+  get time(): Float64Array {
+    return this.timeColumn;
+  }
+
+  get columns(): readonly Float64Array[] {
+    return this.valueColumns;
+  }
+
+  // Time stamps in record order may run backwards or be NaN: such a log is drawn row by row.
+  get sorted(): boolean {
+    return this.inOrder;
+  }
+
+  /**
+   * The same log with more rows: `time` and `columns` (new arrays or longer views of the same
+   * buffers) hold the rows this window has, unchanged, and more after them. Only the buckets
+   * from the last, possibly partial, one of each level on are worked out again, so a log that
+   * arrives in steps costs about as much as one build of the whole; the windows it gives are
+   * those of a window built anew from the same columns.
+   */
+  extend(time: Float64Array, columns: readonly Float64Array[]): void {
+    const before = this.rowCount;
+    if (time.length < before) throw new Error(`A chart cannot grow from ${before} rows to ${time.length}: rows are only ever added`);
+    if (columns.length !== this.valueColumns.length)
+      throw new Error(`A chart of ${this.valueColumns.length} series cannot grow into one of ${columns.length}`);
+    this.timeColumn = time;
+    this.valueColumns = columns;
+    this.whole = null;
+    const rows = time.length;
+    this.rowCount = rows;
+    if (rows === before || !this.inOrder) return;
+    if (!inOrderFrom(time, before)) {
+      this.inOrder = false;
+      this.levels.length = 0;
+      return;
+    }
+    if (rows <= firstBucket * 2) return;
+    // The rows the time column's buffer holds from its start: where the owner grows its columns in place.
+    const roomRows = (time.buffer.byteLength - time.byteOffset) / Float64Array.BYTES_PER_ELEMENT;
+    // The first bucket of the level below whose extremes changed: none of a level not built yet.
+    let changed = this.levels.length === 0 ? 0 : Math.floor(before / firstBucket);
+    for (let k = 0; k === 0 || this.levels[k - 1].count > coarsestBuckets; k++) {
+      if (k === this.levels.length) {
+        this.levels.push(emptyLevel(firstBucket << k, columns.length));
+        changed = 0;
+      } else if (k > 0) changed = Math.floor(changed / 2);
+      const level = this.levels[k];
+      const count = k === 0 ? Math.ceil(rows / firstBucket) : Math.ceil(this.levels[k - 1].count / 2);
+      makeRoom(level, count, roomRows);
+      for (let s = 0; s < columns.length; s++) {
+        if (k === 0) bucketExtremes(columns[s], rows, level, s, changed, count);
+        else coarserExtremes(this.levels[k - 1], level, s, changed, count);
+      }
+      level.count = count;
     }
   }
 
   // The points to draw for times from `from` to `to` on a plot `pixels` wide.
   data(from: number, to: number, pixels: number): WindowData {
-    if (!this.sorted || this.levels.length === 0) {
+    if (!this.inOrder || this.levels.length === 0) {
       this.shownFrom = 0;
-      return [this.time, ...this.columns];
+      this.whole ??= this.valueColumns.map((column) => drawable(column, 0, column.length));
+      return [this.timeColumn, ...this.whole];
     }
     // One row beyond each end, so that the lines run to the plot's edges.
-    const start = Math.max(0, firstAtOrAfter(this.time, from) - 1);
-    const end = Math.min(this.rows, lastAtOrBefore(this.time, to) + 2);
+    const start = Math.max(0, firstAtOrAfter(this.timeColumn, from) - 1);
+    const end = Math.min(this.rowCount, lastAtOrBefore(this.timeColumn, to) + 2);
     const wanted = Math.max(1, pixels);
     if (end - start <= wanted * exactPointsPerPixel) {
       this.shownFrom = start;
-      return [this.time.subarray(start, end), ...this.columns.map((column) => column.slice(start, end))];
+      return [this.timeColumn.subarray(start, end), ...this.valueColumns.map((column) => drawable(column, start, end))];
     }
     this.shownFrom = -1;
     const perBucket = (end - start) / wanted;
@@ -165,11 +237,11 @@ export class ChartWindow {
     const count = last - first + 1;
     // Two points per bucket, at its first instant and at its last: its extremes in the order they occurred.
     const x = new Float64Array(2 * count);
-    const ys = this.columns.map(() => new Array<number | null>(2 * count));
+    const ys = this.valueColumns.map(() => new Array<number | null>(2 * count));
     for (let j = 0; j < count; j++) {
       const b = first + j;
-      x[2 * j] = this.time[b * level.size];
-      x[2 * j + 1] = this.time[Math.min(this.rows, (b + 1) * level.size) - 1];
+      x[2 * j] = this.timeColumn[b * level.size];
+      x[2 * j + 1] = this.timeColumn[Math.min(this.rowCount, (b + 1) * level.size) - 1];
       for (let s = 0; s < ys.length; s++) {
         const low = level.min[s][b];
         const high = level.max[s][b];
@@ -189,9 +261,9 @@ export class ChartWindow {
 
   // The row nearest to time `t` (rows in time order).
   nearestRow(t: number): number {
-    const after = firstAtOrAfter(this.time, t);
-    if (after >= this.rows) return this.rows - 1;
+    const after = firstAtOrAfter(this.timeColumn, t);
+    if (after >= this.rowCount) return this.rowCount - 1;
     if (after === 0) return 0;
-    return t - this.time[after - 1] <= this.time[after] - t ? after - 1 : after;
+    return t - this.timeColumn[after - 1] <= this.timeColumn[after] - t ? after - 1 : after;
   }
 }

@@ -10,3 +10,16 @@ export function boundValue<T>(initial: T): { value: T } {
     },
   };
 }
+
+// The same for a value handed over as it is, not as a deep proxy: an object compared by identity stays itself.
+export function rawValue<T>(initial: T): { value: T } {
+  let value = $state.raw(initial);
+  return {
+    get value() {
+      return value;
+    },
+    set value(next: T) {
+      value = next;
+    },
+  };
+}

@@ -5,6 +5,7 @@ import { scriptHost, streamedReply, type HostCall } from '../../testing/scripted
 import { InterruptGate } from '../../workspace/interrupts';
 import { buildLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
+import { ChartWindow } from '../../logviewer/chartWindow';
 import { decodeLog } from '../../logviewer/logRecord';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
 import { firstRowsNote, launchNote } from '../../logviewer/flightAlignment';
@@ -168,7 +169,10 @@ describe('loading a log', () => {
   it('leaves a gap where an unsmoothed value is not a number', async () => {
     const { viewer } = setup('flight.csv', async () => recordReply(`${row}\n2000,101325,0,0,981,0,0,0,-0x,981,1200\n`));
     await viewer.load();
-    expect(Array.from(get(viewer.state).charts[5].series[0].values)).toEqual([3.7, null]);
+    const voltage = get(viewer.state).charts[5];
+    expect(Array.from(voltage.series[0].values)).toEqual([3.7, NaN]);
+    const [, drawn] = new ChartWindow(voltage.time, [voltage.series[0].values]).data(0, 1, 100);
+    expect(drawn).toEqual([3.7, null]);
   });
 
   it('runs one load at a time', async () => {
