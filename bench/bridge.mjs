@@ -7,7 +7,8 @@
 //      13 MB and 30 MiB logs streamed (write_data with a streamId), their chunks taken and acknowledged.
 //      Reported: the slowest probe during each, against the slowest probe at rest in the same run;
 //      beside it the window thread's longest stall (the host's own watch, "corvane.stall") and the
-//      page's longest stall (a 5 ms timer in the page that came late), to tell where a slow probe waited.
+//      page's longest stall (a 5 ms timer in the page that came late), to tell where a slow probe waited;
+//      and for a reply that is text, how long the caller's first read of it takes once it has crossed.
 // Usage: node bench/bridge.mjs [--reps N]   (build first: make build). See bench/README.md.
 import { execFile } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -119,6 +120,7 @@ async function probesDuring(page, work, restMs = 0) {
     })();
     const started = performance.now();
     let outcome = 'rest';
+    let reply;
     if (work) {
       // A streamed reply: its chunks are taken as the log viewer takes them (each chunk's bytes read
       // from the host as soon as it is announced, taken one after another) and acknowledged.
@@ -135,7 +137,7 @@ async function probesDuring(page, work, restMs = 0) {
           })
         : () => {};
       try {
-        const reply = await window.corvane.invoke('write_data', args);
+        reply = await window.corvane.invoke('write_data', args);
         await taking;
         outcome = args.streamId ? `streamed ${streamed} of ${reply.streamed} bytes in ${reply.chunks} chunks` : `reply of ${reply.length} hex digits`;
       } catch (error) {
@@ -150,8 +152,16 @@ async function probesDuring(page, work, restMs = 0) {
     running = false;
     await loop;
     await heartbeat;
+    // The caller's first read of a reply's text, after the probes: the engine may hand over a long
+    // text as a rope of its pieces and make it flat (one copy) only when it is first read.
+    let firstRead;
+    if (typeof reply === 'string') {
+      const reading = performance.now();
+      reply.charCodeAt(reply.length >> 1);
+      firstRead = performance.now() - reading;
+    }
     latencies.sort((a, b) => a - b);
-    return { took, outcome, pageStall, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
+    return { firstRead, took, outcome, pageStall, probes: latencies.length, median: latencies[latencies.length >> 1], slowest: latencies[latencies.length - 1] };
   }, work, restMs);
 }
 
@@ -212,12 +222,13 @@ async function main() {
     console.log(`${'ratio page/host'.padEnd(40)} ${(pageMs / hostMs).toFixed(2).padStart(10)}`);
     console.log('');
     const stallColumns = (result) => `${String(result.windowStall).padStart(12)} ${result.pageStall.toFixed(0).padStart(10)}`;
-    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'window stall'.padStart(12)} ${'page stall'.padStart(10)} ${'message ms'.padStart(11)}  outcome`);
-    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${stallColumns(rest)} ${'-'.padStart(11)}`);
+    console.log(`${'probe (fs.exists) every 20 ms'.padEnd(40)} ${'probes'.padStart(7)} ${'median ms'.padStart(10)} ${'slowest ms'.padStart(11)} ${'slowest vs rest'.padStart(16)} ${'window stall'.padStart(12)} ${'page stall'.padStart(10)} ${'message ms'.padStart(11)} ${'1st read ms'.padStart(11)}  outcome`);
+    console.log(`${'at rest, 2 s'.padEnd(40)} ${String(rest.probes).padStart(7)} ${rest.median.toFixed(1).padStart(10)} ${rest.slowest.toFixed(0).padStart(11)} ${'1.00'.padStart(16)} ${stallColumns(rest)} ${'-'.padStart(11)} ${'-'.padStart(11)}`);
     for (const [title, result] of during) {
-      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${stallColumns(result)} ${result.took.toFixed(0).padStart(11)}  ${result.outcome}`);
+      console.log(`${('while ' + title).padEnd(40)} ${String(result.probes).padStart(7)} ${result.median.toFixed(1).padStart(10)} ${result.slowest.toFixed(0).padStart(11)} ${(result.slowest / rest.slowest).toFixed(2).padStart(16)} ${stallColumns(result)} ${result.took.toFixed(0).padStart(11)} ${(result.firstRead === undefined ? '-' : result.firstRead.toFixed(0)).padStart(11)}  ${result.outcome}`);
     }
-    console.log('(window stall: the longest the window thread was late by more than 20 ms, 0 when never; page stall: the longest a 5 ms timer in the page came late)');
+    console.log('(window stall: the longest the window thread was late by more than 20 ms, 0 when never; page stall: the longest a 5 ms timer in the page came late;');
+    console.log(" 1st read: the caller's first read of the reply's text, after the probes, which makes a rope of its pieces flat)");
   } finally {
     await session.stop();
     await rm(logs, { recursive: true, force: true });

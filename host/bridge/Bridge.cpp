@@ -161,26 +161,35 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
     pool.start([this, post = m_post, registry = &m_registry, requestId, command, pieces = std::move(upload.pieces),
                 emit = eventEmitter(), cancel = m_cancel, handoff = m_handoff, keepingOpen] {
         const QString argsText = pieces.size() == 1 ? pieces.first() : pieces.join(QString());
-        const auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel, handoff);
+        auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel, handoff);
         if (keepingOpen)
             --*keepingOpen;
         // `this` is only used on the window thread, and the post is dropped once the bridge is gone.
-        post->post([this, requestId, ok, text] { deliver(requestId, ok, text); });
+        post->post([this, requestId, ok, text = std::move(text)]() mutable { deliver(requestId, ok, std::move(text)); });
     });
 }
 
-void Bridge::deliver(const QString &requestId, bool ok, const QString &text)
+void Bridge::deliver(const QString &requestId, bool ok, QString text)
 {
     if (!isCurrentPage(requestId)) {
         qCDebug(lcBridge) << "dropped the answer of" << requestId << "for a page that is gone";
+        releaseElsewhere(std::move(text));
         return;
     }
     if (text.size() <= kMessagePiece) {
         Q_EMIT answered(requestId, ok, text);
         return;
     }
-    m_outgoing.insert(requestId, OutgoingAnswer{ok, text, 0});
+    m_outgoing.insert(requestId, OutgoingAnswer{ok, std::move(text), 0});
     sendNextPiece(requestId);
+}
+
+void Bridge::releaseElsewhere(QString &&text)
+{
+    // Handing back the memory of a text of many MiB takes the system tens of milliseconds: not on
+    // the window thread. The blocking lane, so that no quick call waits behind it.
+    if (text.size() > kMessagePiece)
+        m_blockingPool.start([text = std::move(text)] {});
 }
 
 void Bridge::takeAnswerPart(const QString &requestId)
@@ -198,8 +207,10 @@ void Bridge::sendNextPiece(const QString &requestId)
     if (left <= kMessagePiece) {
         const bool ok = answer.ok;
         const QString last = answer.text.mid(answer.sent);
+        QString whole = std::move(answer.text);
         m_outgoing.erase(found);
         Q_EMIT answered(requestId, ok, last);
+        releaseElsewhere(std::move(whole));
         return;
     }
     const QString piece = answer.text.mid(answer.sent, kMessagePiece);

@@ -76,8 +76,10 @@ private:
 
     bool isCurrentPage(const QString &requestId) const;
     void refuse(const QString &requestId, const QString &reason);
-    void deliver(const QString &requestId, bool ok, const QString &text);
+    void deliver(const QString &requestId, bool ok, QString text);
     void sendNextPiece(const QString &requestId);
+    // Lets go of a long text on a pool thread (when this was its last holder).
+    void releaseElsewhere(QString &&text);
 
     CommandRegistry m_registry;
     std::shared_ptr<WindowThreadPost> m_post;

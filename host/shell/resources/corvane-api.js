@@ -34,7 +34,7 @@ function request(objectName, method, first, value) {
   return new Promise((resolve, reject) => {
     const id = `${pageId}:${++nextRequest}`;
     if (PIECEWISE.includes(objectName)) {
-      pending.set(id, { resolve, reject, pieces: [] });
+      pending.set(id, { resolve, reject, answer: null });
       whenConnected((objects) => sendInPieces(objects[objectName], method, first, id, value));
       return;
     }
@@ -43,7 +43,7 @@ function request(objectName, method, first, value) {
       reject(`arguments of ${method} are too large: ${text.length} characters, at most ${PIECE}`);
       return;
     }
-    pending.set(id, { resolve, reject, pieces: [] });
+    pending.set(id, { resolve, reject, answer: null });
     whenConnected((objects) => objects[objectName][method](id, text));
   });
 }
@@ -117,30 +117,71 @@ function tookPiece(id) {
   done?.();
 }
 
-// One piece of a long answer: keep it and ask for the next.
+// Where a JSON string's body may be cut: before an escape the body does not hold whole.
+function wholeEscapesEnd(body) {
+  const slash = body.lastIndexOf('\\');
+  if (slash < 0 || slash < body.length - 6) return body.length; // any escape in it is complete
+  let run = slash;
+  while (run > 0 && body.charCodeAt(run - 1) === 0x5c) run -= 1;
+  if ((slash - run) % 2 === 1) return body.length; // the last backslash is itself escaped
+  const need = body[slash + 1] === 'u' ? 6 : 2;
+  return slash + need <= body.length ? body.length : slash;
+}
+
+// A JSON string's body (escapes whole) as text; most bodies have nothing to unescape.
+const unescaped = (body) => (body.includes('\\') ? JSON.parse(`"${body}"`) : body);
+
+// A long answer, taken piece by piece as it arrives. One that is a JSON string (a reply's hex
+// text, a file's text) is unescaped a piece at a time and appended to the text so far, which the
+// engine keeps as a rope of the pieces: at the end nothing is left to join or parse. Making one
+// flat copy of a 64 MiB text holds the page for over 100 ms (the engine's fresh memory), and the
+// caller that reads the text pays that only if and when it reads it. Any other long answer is
+// kept as it came and parsed once whole.
+class LongAnswer {
+  constructor(first) {
+    this.isText = first.startsWith('"');
+    this.text = '';
+    this.held = '';
+    this.parts = [];
+    this.add(this.isText ? first.slice(1) : first);
+  }
+
+  add(piece) {
+    if (!this.isText) {
+      this.parts.push(piece);
+      return;
+    }
+    const body = this.held + piece;
+    const end = wholeEscapesEnd(body);
+    this.text += unescaped(body.slice(0, end));
+    this.held = body.slice(end);
+  }
+
+  finish(last) {
+    if (!this.isText) return JSON.parse(this.parts.join('') + last);
+    const body = this.held + last;
+    if (!body.endsWith('"')) throw new SyntaxError('a long text answer did not end with its closing quote');
+    return this.text + unescaped(body.slice(0, -1));
+  }
+}
+
+// One piece of a long answer: take it and ask for the next. An answer that cannot be read is
+// still taken to its end, so the host lets go of it, and then fails the call.
 function answerPiece(objectName) {
   return (id, piece) => {
     const call = pending.get(id);
     if (!call) return;
-    call.pieces.push(piece);
-    call.escaped ||= piece.includes('\\');
+    if (call.unreadable === undefined) {
+      try {
+        if (call.answer) call.answer.add(piece);
+        else call.answer = new LongAnswer(piece);
+      } catch (error) {
+        call.unreadable = error;
+        call.answer = null;
+      }
+    }
     host[objectName].takeAnswerPart(id);
   };
-}
-
-// A long reply is a JSON string without escapes (hex text): its quotes come off the first and the
-// last part before the parts are joined, so the page copies the text once and parses none of it.
-// Each piece is looked at for escapes as it arrives.
-function parseAnswer(parts, escaped) {
-  const length = parts.reduce((sum, part) => sum + part.length, 0);
-  if (length === 0) return null;
-  const last = parts.length - 1;
-  if (length > PIECE && !escaped && parts[0][0] === '"' && parts[last].endsWith('"')) {
-    parts[0] = parts[0].slice(1);
-    parts[last] = parts[last].slice(0, -1);
-    return parts.join('');
-  }
-  return JSON.parse(parts.join(''));
 }
 
 function settle(id, ok, lastText) {
@@ -148,7 +189,15 @@ function settle(id, ok, lastText) {
   if (!call) return;
   pending.delete(id);
   tookPiece(id);
-  const result = parseAnswer([...call.pieces, lastText], call.escaped || lastText.includes('\\'));
+  let result;
+  try {
+    if (call.unreadable !== undefined) throw call.unreadable;
+    if (call.answer) result = call.answer.finish(lastText);
+    else result = lastText.length === 0 ? null : JSON.parse(lastText);
+  } catch (error) {
+    call.reject(`the answer could not be read: ${error}`);
+    return;
+  }
   if (ok) call.resolve(result);
   else call.reject(result);
 }

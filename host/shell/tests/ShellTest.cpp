@@ -599,6 +599,21 @@ TEST_F(ShellTest, LongTextsCrossTheBridgeWholeInBothDirections)
     evaluate("window.plainEdge = window.plain.slice(1); true");
     evaluate("record('plainEdge', corvane.invoke('echo', {text: window.plainEdge}).then((text) => text === window.plainEdge)); true");
     EXPECT_EQ(awaitResult("plainEdge"), (QJsonObject{{"ok", true}, {"value", true}}));
+    // A long text answer is read piece by piece as it arrives: an escape or a surrogate pair where
+    // a piece ends must come out whole. Each text puts `inner` `before` characters ahead of the first cut.
+    const QJsonObject cuts = settled("cuts", R"((async () => {
+        const piece = 1024 * 1024;
+        const cases = [['\u0001', 1], ['\u0001', 2], ['\u0001', 3], ['\u0001', 4], ['\u0001', 5], ['\n', 1], ['"', 1],
+                       ['\\', 1], ['\\\\', 1], ['\\\\', 2], ['\\\\', 3], ['\u{1F600}', 1]];
+        const wrong = [];
+        for (const [inner, before] of cases) {
+          const text = 'a'.repeat(piece - 1 - before) + inner + 'b'.repeat(100);
+          const back = await corvane.invoke('echo', { text });
+          if (back !== text) wrong.push(`${JSON.stringify(inner)} ${before} before the cut`);
+        }
+        return wrong;
+      })())");
+    EXPECT_EQ(jsonText(cuts).toStdString(), R"({"ok":true,"value":[]})");
     // What JSON cannot carry fails the call instead of leaving it waiting.
     EXPECT_EQ(settled("cycle", "(() => { const args = {}; args.self = args; return corvane.invoke('echo', args); })()"
                                ".catch((error) => Promise.reject(error instanceof TypeError ? 'TypeError' : String(error)))"),
