@@ -36,6 +36,8 @@ const { values: options } = parseArgs({
     profile: { type: 'string' },
     // Records a CPU profile of the first load (request to painted charts) into this file.
     'load-profile': { type: 'string' },
+    // Records a DevTools trace of the first load into this file.
+    'load-trace': { type: 'string' },
   },
 });
 const rowCount = Number(options.rows);
@@ -419,7 +421,10 @@ async function main() {
         await client.send('Profiler.setSamplingInterval', { interval: 200 });
         await client.send('Profiler.start');
       }
+      const tracing = options['load-trace'] && loads.length === 0;
+      if (tracing) await page.tracing.start({ path: options['load-trace'], categories: ['devtools.timeline', 'blink.user_timing', 'toplevel'] });
       await openLog(page, logName);
+      if (tracing) await page.tracing.stop();
       if (profiling) await writeFile(options['load-profile'], JSON.stringify((await client.send('Profiler.stop')).profile));
       const painted = await waitFor(async () => {
         const m = await marksOf(page);
@@ -446,6 +451,7 @@ async function main() {
       run++;
       loads.push({
         lastByteToCharts: paintedAt - lastSent,
+        lastByteToCallEnd: (await page.evaluate((end) => performance.timeOrigin + end, m['reply-received'])) - lastSent,
         call: m['reply-received'] - m['log-requested'],
         peerRead,
         lastArrivingPaint: (m['log-arriving-painted'] ?? NaN) - m['log-requested'],
@@ -464,6 +470,7 @@ async function main() {
     }
     console.log('the log while it arrives (per load; median and spread over the loads)');
     for (const [i, load] of loads.entries()) {
+      console.log(`          after the call: decode ${fmt(load.decode)} convert ${fmt(load.convert)} filter ${fmt(load.filter)} charts built ${fmt(load.chartBuild)} painted ${fmt(load.firstPaint)}; call end after the last byte ${fmt(load.lastByteToCallEnd)}`);
       console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   last rows painted before the end ${fmt(load.lastArrivingPaint)}`);
     }
     const column = (key) => loads.map((load) => load[key]);

@@ -22,13 +22,14 @@ inline constexpr char kWriteDataChunkEvent[] = "write-data-chunk";
 inline constexpr qsizetype kMaxStreamIdLength = 64;
 
 struct StreamLimits {
-    // Reply bytes in one chunk at most: a short task for the page.
-    qsizetype chunkBytes = 192 * 1024;
+    // Reply bytes in one chunk at most: a short task for the page (each chunk costs it a request
+    // besides its bytes, so chunks are not made much smaller).
+    qsizetype chunkBytes = 512 * 1024;
     // Chunks sent but not yet acknowledged: the page is never handed more than it can take.
     qint64 window = 4;
     // While the page keeps up, bytes go as soon as this many wait: the page, not a timer, sets the pace,
     // and a page that falls behind gets fuller chunks, as the window holds the rest back.
-    qsizetype eagerBytes = 64 * 1024;
+    qsizetype eagerBytes = 256 * 1024;
     // Fewer bytes go once they waited this long, so a slow line still shows its progress.
     std::chrono::milliseconds flushAfter{30};
     // A page that acknowledges nothing for this long is gone: the call fails rather than wait for ever.

@@ -1,5 +1,6 @@
 // How often something that grows (a log's charts while it arrives) is drawn
-// again: at most every `minGapMs`, and never more than `share` of the time, so
+// again: at most every `minGapMs`, and never more than `share` of the time
+// (the drawing's own; the frame it causes costs the window as much again), so
 // that drawing a growing log costs a bounded share of the page's thread and the
 // redraws of the whole log add up to a bounded multiple of drawing it once.
 export class RedrawPace {
@@ -8,8 +9,8 @@ export class RedrawPace {
 
   constructor(
     private readonly now: () => number = () => performance.now(),
-    private readonly minGapMs = 200,
-    private readonly share = 0.25,
+    private readonly minGapMs = 500,
+    private readonly share = 0.2,
   ) {}
 
   /** Whether a redraw may run now. */

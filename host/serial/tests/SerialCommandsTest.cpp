@@ -1,5 +1,6 @@
 #include "PtyPeer.h"
 #include "bridge/CommandRegistry.h"
+#include "serial/ReplyStream.h"
 #include "serial/SerialCommands.h"
 
 #include <QDir>
@@ -449,8 +450,8 @@ TEST_F(SerialCommandsTest, AStreamedReplyComesInOrderedBoundedChunksAndTheAnswer
     const std::vector<QJsonObject> chunks = page.chunks();
     EXPECT_EQ(outcome.value, QJsonValue(QJsonObject{{"streamed", double(reply.size())}, {"chunks", double(chunks.size())}}));
     EXPECT_EQ(page.bytes(), reply) << "every byte, in order";
-    EXPECT_GE(chunks.size(), 7u);
-    EXPECT_LE(page.largestChunk(), 192 * 1024) << "at most 192 KiB a chunk";
+    EXPECT_GE(chunks.size(), 3u);
+    EXPECT_LE(page.largestChunk(), StreamLimits{}.chunkBytes) << "chunks of bounded size";
     EXPECT_EQ(page.misfits(), 0) << "each chunk's bytes left for the page, as many as it says";
     EXPECT_EQ(pageHandoff()->waiting(), 0) << "the page took every chunk";
     for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -471,7 +472,7 @@ TEST_F(SerialCommandsTest, AStreamedReplyComesInOrderedBoundedChunksAndTheAnswer
 
 TEST_F(SerialCommandsTest, AStreamSendsNoMoreThanFourChunksAheadOfThePageYetReadsOn)
 {
-    const QByteArray reply = longReply(2 * 1024 * 1024);
+    const QByteArray reply = longReply(4 * 1024 * 1024);
     peer.replyAfter(3, inPackets(reply, 64 * 1024, 0ms));
     StreamingPage page(*this, false);
     RunningCall read(command(QStringLiteral("write_data")),
@@ -504,7 +505,7 @@ TEST_F(SerialCommandsTest, CancelWriteStopsAStreamedReadAtOnceWhetherItReadsOrWa
     // Reading: a slow tag still sending. Waiting: the line is quiet and the page acknowledges nothing.
     for (const bool waitingForPage : {false, true}) {
         SCOPED_TRACE(waitingForPage ? "waiting for the page" : "reading");
-        const QByteArray reply = longReply(waitingForPage ? 2 * 1024 * 1024 : 16 * 1024);
+        const QByteArray reply = longReply(waitingForPage ? 4 * 1024 * 1024 : 16 * 1024);
         peer.replyAfter(peer.received().size() + 3, inPackets(reply, waitingForPage ? 64 * 1024 : 64, waitingForPage ? 0ms : 5ms));
         StreamingPage page(*this, !waitingForPage);
         RunningCall read(command(QStringLiteral("write_data")),

@@ -202,13 +202,19 @@ export class LogViewer {
     // The arriving charts and the final ones are one growing log: the charts extend what they built.
     const grows = {};
     const pace = new RedrawPace();
+    let arrivedBytes: number | null = null;
     let charted = false;
     try {
       const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () => {
         if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
-          onProgress: (received) => this.update({ received }),
+          // Once rows are drawn, the received size is shown with them: every change on screen
+          // costs a frame, and frames are what a log arriving fast competes with.
+          onProgress: (received) => {
+            if (series.rows === 0) this.update({ received });
+            else arrivedBytes = received;
+          },
           onText: (piece, bytes) => {
             rows.push(piece, bytes);
             if (series.rows === 0 && rows.rows > 0) {
@@ -217,7 +223,7 @@ export class LogViewer {
               series.reserve(expected);
             }
             series.append(rows.numbersSoFar(), rows.rows);
-            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(series, grows));
+            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(series, grows, arrivedBytes));
           },
           signal: this.visit.signal,
         });
@@ -260,10 +266,11 @@ export class LogViewer {
 
   // The rows that have arrived, drawn while the rest comes: smoothed as they will stay, or raw
   // where a value cannot be smoothed (the whole log then says why).
-  private drawArriving(series: GrowingSeries, grows: object): void {
+  private drawArriving(series: GrowingSeries, grows: object, received: number | null): void {
     if (series.rows === 0) return;
     const smoothed = series.smoothable;
-    this.update({ charts: buildChartSpecs(smoothed ? series.smoothedSeries() : series.rawSeries(), smoothed ? grows : undefined), smoothed });
+    const charts = buildChartSpecs(smoothed ? series.smoothedSeries() : series.rawSeries(), smoothed ? grows : undefined);
+    this.update({ charts, smoothed, ...(received === null ? {} : { received }) });
   }
 
   // A saved file that cannot be read or is no saved log is said so, and the user is taken back.
@@ -413,7 +420,8 @@ export class LogViewer {
     await this.compare(name, async () => {
       const { api, gate, wait } = this.deps;
       const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () =>
-        this.visit.current ? api.call('/record', 'get', { filename: name }, '', undefined, { signal: this.visit.signal }) : null,
+        // Streamed, though its pieces are not drawn: the reply's bytes cross as they are, not as one long text.
+        this.visit.current ? api.call('/record', 'get', { filename: name }, '', undefined, { signal: this.visit.signal, onText: () => {} }) : null,
       );
       if (result === null) return null;
       if (!result.success) throw new Error(`Failed to get data of ${name}`);
