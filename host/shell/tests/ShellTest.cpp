@@ -77,6 +77,13 @@ CommandRegistry testCommands()
             return CommandOutcome::success();
         }, Lane::Blocking, "A firmware update is running."},
         CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) { return CommandOutcome::success(call.text("text")); }},
+        // Leaves every byte value, and a large run, for the page beside the channel; answers their name.
+        CommandSpec{"hand_over", {}, [](const CommandCall &call) {
+            QByteArray bytes(256 + 3 * 1024 * 1024, Qt::Uninitialized);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char(i & 0xff);
+            return CommandOutcome::success(call.handoff->put(bytes));
+        }},
         CommandSpec{"fail", {}, [](const CommandCall &) { return CommandOutcome::failed("Failed to start dfu-util: No such file"); }},
         CommandSpec{"emit_events", {{"count", ArgType::UnsignedInteger}}, [](const CommandCall &call) {
             for (quint64 i = 0; i < call.unsignedInteger("count"); ++i) {
@@ -239,10 +246,22 @@ TEST_F(ShellTest, CloseSplashscreenSwapsTheWindowsAndCanBeCalledAgain)
     EXPECT_FALSE(QApplication::closingDown());
 }
 
+TEST_F(ShellTest, BytesHandedOverAreReadByThePageAsTheyAreAndOnlyOnce)
+{
+    const QJsonObject named = settled("named", "window.corvane.invoke('hand_over')");
+    ASSERT_TRUE(named.value("ok").toBool());
+    const QString name = named.value("value").toString();
+    // Every byte in its place: the value at each place is the place's low byte.
+    const QString check = QStringLiteral("window.corvane.handedOver('%1').then((bytes) => bytes.length + ':' + bytes.every((b, i) => b === (i & 255)))").arg(name);
+    EXPECT_EQ(settled("read", check), (QJsonObject{{"ok", true}, {"value", QStringLiteral("%1:true").arg(256 + 3 * 1024 * 1024)}}));
+    const QJsonObject again = settled("again", QStringLiteral("window.corvane.handedOver('%1').catch((e) => Promise.reject(e.message))").arg(name));
+    EXPECT_EQ(again.value("error").toString(), QStringLiteral("The host had no bytes under %1").arg(name));
+}
+
 TEST_F(ShellTest, ScriptApiExistsBeforePageScriptsAndQueuesEarlyCalls)
 {
     EXPECT_EQ(awaitResult("early"), (QJsonObject{{"ok", true}, {"value", "sent before the channel was ready"}}));
-    EXPECT_EQ(evaluate("Object.keys(window.corvane).sort().join(',')").toString(), "fs,invoke,listen,openFileDialog,openLink");
+    EXPECT_EQ(evaluate("Object.keys(window.corvane).sort().join(',')").toString(), "fs,handedOver,invoke,listen,openFileDialog,openLink");
     EXPECT_EQ(evaluate("typeof QWebChannel").toString(), "undefined") << "the channel library stays out of the page's globals";
     EXPECT_EQ(evaluate("(() => { try { window.corvane = null; } catch (e) {} return typeof window.corvane; })()").toString(), "object");
 }
