@@ -1,6 +1,7 @@
 #include "AppLog.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
+#include "EngineFlags.h"
 #include "SandboxCheck.h"
 #include "SceneGraphChoice.h"
 #include "SingleInstance.h"
@@ -90,6 +91,8 @@ int main(int argc, char *argv[])
 
     // Before the application object and any web engine class, or the scheme is not known to the engine.
     registerAppScheme();
+    // Read when the web engine starts; the user's own switches stay.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withAppEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
 
     // The web engine prints its whole start-up configuration at info level; users need none of it.
     // QT_LOGGING_RULES still wins for anyone who wants it back.

@@ -97,12 +97,13 @@ Status Shell::start()
     const QUrl devServer = m_settings.options.devServer;
     const QUrl mainUrl = devServer.isEmpty() ? appUrl(QStringLiteral("/")) : devServer;
     qCInfo(lcShell).noquote() << "main page" << mainUrl.toDisplayString();
+    // Sized before its page loads: the hidden page lays out and draws at the window's own size, so showing the
+    // window later asks for no new layout and no new frame at another size.
+    sizeMainWindowToMonitor(m_windows->main());
     m_windows->showSplashscreenOnceLoaded();
     m_windows->splashscreen()->load(appUrl(QStringLiteral("/splash.html")));
     QObject::connect(mainPage, &QWebEnginePage::loadFinished, mainPage, [] { startupStep("main page loaded"); }, Qt::SingleShotConnection);
     m_windows->main()->load(mainUrl);
-
-    sizeMainWindowToMonitor(m_windows->main());
     return Done{};
 }
 

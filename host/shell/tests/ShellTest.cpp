@@ -220,6 +220,20 @@ TEST(ShellStart, ShowsTheSplashWindowOnlyOnceItsPageHasLoaded)
     EXPECT_TRUE(splash->isVisible());
 }
 
+TEST_F(ShellTest, TheHiddenMainPageIsLaidOutAtItsWindowsSize)
+{
+    // It draws while hidden behind the splash: laid out at another size, the window's first show would wait for
+    // a new layout and a new frame.
+    ASSERT_FALSE(main()->isVisible());
+    ASSERT_NE(main()->size(), QSize(1200, 1000)) << "the test screen must size the window away from its configured size";
+    const QString expected = QStringLiteral("%1x%2").arg(main()->width()).arg(main()->height());
+    QString seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        seen = evaluate(QStringLiteral("innerWidth + 'x' + innerHeight")).toString();
+        return seen == expected;
+    }, 3000)) << "page viewport " << seen.toStdString() << ", window " << expected.toStdString();
+}
+
 TEST(ShellStart, ASplashPageThatLoadsAfterTheSwapDoesNotShowTheSplashAgain)
 {
     QTemporaryDir data;
