@@ -32,6 +32,7 @@ export const storedLogsPath = '/manage/data';
 const loadWaitMs = 1000;
 const deleteWaitMs = 500;
 const deleteTimeoutMs = 4000;
+const progressGapMs = 500;
 
 export interface LogViewerState {
   loading: boolean;
@@ -203,17 +204,21 @@ export class LogViewer {
     const grows = {};
     const pace = new RedrawPace();
     let arrivedBytes: number | null = null;
+    let progressShownAt = -Infinity;
     let charted = false;
     try {
       const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () => {
         if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
-          // Once rows are drawn, the received size is shown with them: every change on screen
-          // costs a frame, and frames are what a log arriving fast competes with.
+          // Once rows are drawn, the received size changes at most twice a second (or with a redraw):
+          // every change on screen costs a frame, and frames are what a log arriving fast competes with.
           onProgress: (received) => {
-            if (series.rows === 0) this.update({ received });
-            else arrivedBytes = received;
+            arrivedBytes = received;
+            const now = performance.now();
+            if (series.rows > 0 && now - progressShownAt < progressGapMs) return;
+            progressShownAt = now;
+            this.update({ received });
           },
           onText: (piece, bytes) => {
             rows.push(piece, bytes);
