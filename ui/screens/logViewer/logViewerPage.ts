@@ -32,7 +32,7 @@ export const storedLogsPath = '/manage/data';
 const loadWaitMs = 1000;
 const deleteWaitMs = 500;
 const deleteTimeoutMs = 4000;
-const progressGapMs = 500;
+const progressGapMs = 1000;
 
 export interface LogViewerState {
   loading: boolean;
@@ -211,8 +211,9 @@ export class LogViewer {
         if (!this.visit.current) return null;
         markStep(marks.logRequested);
         return api.call('/record', 'get', { filename: this.fileName }, '', undefined, {
-          // Once rows are drawn, the received size changes at most twice a second (or with a redraw):
-          // every change on screen costs a frame, and frames are what a log arriving fast competes with.
+          // Once rows are drawn, the received size changes with the redraws, and on its own only when
+          // none came for a while: every change on screen costs a frame, and frames are what a log
+          // arriving fast competes with.
           onProgress: (received) => {
             arrivedBytes = received;
             const now = performance.now();
@@ -228,7 +229,10 @@ export class LogViewer {
               series.reserve(expected);
             }
             series.append(rows.numbersSoFar(), rows.rows);
-            if (pace.due() && this.visit.current) pace.run(() => this.drawArriving(series, grows, arrivedBytes));
+            if (pace.due() && this.visit.current) {
+              pace.run(() => this.drawArriving(series, grows, arrivedBytes));
+              progressShownAt = performance.now();
+            }
           },
           signal: this.visit.signal,
         });
