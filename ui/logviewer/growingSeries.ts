@@ -3,7 +3,8 @@
 // series are done. The values are exactly those of buildLogSeries over the
 // whole log: the filter runs forward, row by row, the same recurrence.
 import { FilterRun, KalmanFilter } from './kalman';
-import { timeDivisor, valueColumns, type LogSeries, type ValueSeries } from './logSeries';
+import { grown } from './logRecord';
+import { divideInto, timeDivisor, valueColumns, type LogSeries, type ValueSeries } from './logSeries';
 
 const smoothedColumns = valueColumns.filter((column) => column.smoothed);
 
@@ -37,9 +38,9 @@ export class GrowingSeries {
   reserve(rows: number): void {
     if (rows <= this.capacity) return;
     this.capacity = rows;
-    this.time = grown(this.time, rows, this.count);
-    for (const { series } of valueColumns) this.raw[series] = grown(this.raw[series], rows, this.count);
-    for (const { series } of smoothedColumns) this.smooth[series] = grown(this.smooth[series]!, rows, this.count);
+    this.time = grown(this.time, new Float64Array(rows), this.count);
+    for (const { series } of valueColumns) this.raw[series] = grown(this.raw[series], new Float64Array(rows), this.count);
+    for (const { series } of smoothedColumns) this.smooth[series] = grown(this.smooth[series]!, new Float64Array(rows), this.count);
   }
 
   /** Takes rows `rows` .. `upTo` - 1 of a log's number columns (the rows before were taken already). */
@@ -77,14 +78,4 @@ export class GrowingSeries {
     for (const { series: name } of smoothedColumns) series[name] = this.smooth[name]!.subarray(0, this.count);
     return series;
   }
-}
-
-function divideInto(source: Float64Array, divisor: number, out: Float64Array, from: number, to: number): void {
-  for (let i = from; i < to; i++) out[i] = source[i] / divisor;
-}
-
-function grown(old: Float64Array, size: number, count: number): Float64Array<ArrayBuffer> {
-  const bigger = new Float64Array(size);
-  bigger.set(old.subarray(0, count));
-  return bigger;
 }

@@ -116,9 +116,9 @@ class RowStore {
   reserve(): void {
     if (this.count < this.capacity) return;
     this.capacity *= 2;
-    this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity)));
-    this.starts = grown(this.starts, new Uint32Array(this.capacity));
-    this.ends = grown(this.ends, new Uint32Array(this.capacity));
+    this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity), this.count));
+    this.starts = grown(this.starts, new Uint32Array(this.capacity), this.count);
+    this.ends = grown(this.ends, new Uint32Array(this.capacity), this.count);
   }
 
   /**
@@ -133,8 +133,9 @@ class RowStore {
   }
 }
 
-function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T): T {
-  bigger.set(old as never);
+/** `bigger` holding the first `count` entries of `old`: a column given more room. */
+export function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T, count: number): T {
+  bigger.set(old.subarray(0, count) as never);
   return bigger;
 }
 

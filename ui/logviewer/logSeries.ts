@@ -43,9 +43,14 @@ export const valueColumns: readonly { series: ValueSeries; column: number; divis
 
 export const timeDivisor = 10000;
 
+/** Entries `from` .. `to` - 1 of `numbers` divided by `divisor`, written into `out` at the same places. */
+export function divideInto(numbers: Float64Array, divisor: number, out: Float64Array, from: number, to: number): void {
+  for (let i = from; i < to; i++) out[i] = numbers[i] / divisor;
+}
+
 function divided(numbers: Float64Array, divisor: number): Float64Array {
   const out = new Float64Array(numbers.length);
-  for (let i = 0; i < numbers.length; i++) out[i] = numbers[i] / divisor;
+  divideInto(numbers, divisor, out, 0, numbers.length);
   return out;
 }
 

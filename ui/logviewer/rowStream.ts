@@ -3,7 +3,7 @@
 // left. The rows, their numbers and their places in the text are exactly those
 // decodeLog finds in the whole text: lines are decoded one by one, whichever
 // piece brings them.
-import { DecodedLog, decodeRows, fieldCount, type DecodedRows } from './logRecord';
+import { DecodedLog, decodeRows, fieldCount, grown, type DecodedRows } from './logRecord';
 
 const lineFeed = '\n';
 
@@ -104,9 +104,4 @@ function joined(head: Uint8Array, bytes: Uint8Array, count: number, fed: boolean
   out.set(bytes.subarray(0, count), head.length);
   if (fed) out[out.length - 1] = 0x0a;
   return out;
-}
-
-function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T, count: number): T {
-  bigger.set(old.subarray(0, count) as never);
-  return bigger;
 }
