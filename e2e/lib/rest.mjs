@@ -21,15 +21,20 @@ export async function cpuShare(pid, seconds) {
 const freshnessIcon = '.battery-freshness';
 const emptyListSpinner = '.discovery__title .loading-indicator svg';
 
-// Nothing waits or moves on the page but what the screen shows at rest (`turning`, a selector):
-// no toast, no busy button, no spinner or loading prompt, no other animation.
+// The app has finished starting (what it fetches in the background once the first screen is shown
+// is in), and nothing waits or moves on the page but what the screen shows at rest (`turning`, a
+// selector): no toast, no busy button, no spinner or loading prompt, no other animation.
+const startedMarks = ['corvane:screens-fetched', 'corvane:toast-area-fetched'];
+
 function pageAtRest(page, turning) {
   return page.evaluate(
-    (turningSelector) =>
+    (turningSelector, marks) =>
+      marks.every((mark) => performance.getEntriesByName(mark, 'mark').length > 0) &&
       document.querySelector('[data-sonner-toast], .loading-prompt, [aria-busy="true"]') === null &&
       [...document.querySelectorAll('.loading-indicator svg')].every((spinner) => spinner.matches(turningSelector)) &&
       document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.target?.matches(turningSelector)),
     turning ?? ':not(*)',
+    startedMarks,
   );
 }
 

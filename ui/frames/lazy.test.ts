@@ -40,7 +40,8 @@ describe('fetchWhenIdle', () => {
     vi.useFakeTimers();
     const runIdle = idleStub();
     const fetches = [vi.fn(async () => 1), vi.fn(async () => Promise.reject(new Error('gone')))];
-    fetchWhenIdle(fetches, 1500);
+    const mark = vi.spyOn(performance, 'mark');
+    fetchWhenIdle(fetches, 1500, 'test:fetched');
     vi.advanceTimersByTime(1499);
     runIdle();
     expect(fetches[0]).not.toHaveBeenCalled();
@@ -49,6 +50,9 @@ describe('fetchWhenIdle', () => {
     runIdle();
     // A failed prefetch is not an unhandled rejection: the screen's own fetch meets it again.
     for (const fetch of fetches) expect(fetch).toHaveBeenCalledTimes(1);
+    // Marked once every fetch has settled, the failed one included.
+    await vi.waitFor(() => expect(mark).toHaveBeenCalledWith('test:fetched'));
+    expect(mark).toHaveBeenCalledTimes(1);
   });
 
   it('fetches nothing once stopped, before or after the delay', () => {
@@ -56,7 +60,7 @@ describe('fetchWhenIdle', () => {
     const runIdle = idleStub();
     for (const stopAfterMs of [0, 1500]) {
       const fetch = vi.fn(async () => 1);
-      const stop = fetchWhenIdle([fetch], 1500);
+      const stop = fetchWhenIdle([fetch], 1500, 'test:stopped');
       vi.advanceTimersByTime(stopAfterMs);
       stop();
       vi.advanceTimersByTime(1500);
