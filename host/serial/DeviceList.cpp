@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+
 namespace corvane {
 
 static PortCandidate candidateFrom(const QSerialPortInfo &info)
@@ -33,6 +35,18 @@ Result<QList<Device>> listTagDevices(const QStringList &extraPorts)
         if (QFileInfo::exists(port))
             devices.append(Device{kTagVendorId, 0, port});
     return devices;
+}
+
+Result<bool> tagPortPresent(const QString &port, const QStringList &extraPorts)
+{
+    if (extraPorts.contains(port))
+        return QFileInfo::exists(port);
+    if (hostPortNaming() != PortNaming::Windows)
+        return port.startsWith(QStringLiteral("/dev/")) && QFileInfo::exists(port);
+    const Result<QList<Device>> devices = listTagDevices(extraPorts);
+    if (!devices)
+        return Failure{devices.error()};
+    return std::any_of(devices.value().begin(), devices.value().end(), [&](const Device &device) { return device.port == port; });
 }
 
 } // namespace corvane

@@ -32,6 +32,21 @@ CommandSpec getUsbDevices(const QStringList &extraPorts)
     };
 }
 
+// The workspace's watch on its tag, every second: a look at the port, not a listing of every port.
+CommandSpec portPresent(const QStringList &extraPorts)
+{
+    return CommandSpec{
+        QStringLiteral("port_present"),
+        {{QStringLiteral("port"), ArgType::Text}},
+        [extraPorts](const CommandCall &call) {
+            const Result<bool> present = tagPortPresent(call.text(QStringLiteral("port")), extraPorts);
+            if (!present)
+                return CommandOutcome::failed(present.error());
+            return CommandOutcome::success(present.value());
+        },
+    };
+}
+
 const QString kCancelId = QStringLiteral("cancelId");
 
 std::optional<QString> cancelIdError(const QString &cancelId)
@@ -179,7 +194,8 @@ CommandSpec ackStreamCommand(const std::shared_ptr<SerialState> &state)
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {
     const auto state = std::make_shared<SerialState>();
-    return {getUsbDevices(extraPorts), writeDataCommand(extraPorts, state), cancelWriteCommand(state), ackStreamCommand(state)};
+    return {getUsbDevices(extraPorts), portPresent(extraPorts), writeDataCommand(extraPorts, state), cancelWriteCommand(state),
+            ackStreamCommand(state)};
 }
 
 } // namespace corvane

@@ -76,7 +76,7 @@ protected:
 
 TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
 {
-    ASSERT_EQ(commands.size(), 4);
+    ASSERT_EQ(commands.size(), 5);
     EXPECT_TRUE(command(QStringLiteral("get_usb_devices")).args.isEmpty());
     const QList<ArgSpec> args = command(QStringLiteral("write_data")).args;
     ASSERT_EQ(args.size(), 6);
@@ -138,6 +138,28 @@ TEST_F(SerialCommandsTest, GetUsbDevicesListsTagsThenExistingExtraPortsAsJson)
     EXPECT_EQ(simulated, (QJsonObject{{QStringLiteral("vid"), 44784},
                                       {QStringLiteral("pid"), 0},
                                       {QStringLiteral("port"), peer.path()}}));
+}
+
+TEST_F(SerialCommandsTest, PortPresentLooksAtTheTagsPortOnly)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile file(elsewhere.filePath(QStringLiteral("ttyACM0")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const struct {
+        QString port;
+        bool present;
+    } cases[] = {
+        {peer.path(), true},                         // the simulated tag, running
+        {QStringLiteral("/dev/ttyACM_other"), false}, // an extra port whose tag stopped
+        {QStringLiteral("/dev/ttyACM_never"), false}, // a tag port that was unplugged
+        {file.fileName(), false},                     // a file outside /dev is no serial port
+    };
+    for (const auto &c : cases) {
+        const CommandOutcome outcome = run(QStringLiteral("port_present"), {{QStringLiteral("port"), c.port}});
+        ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
+        EXPECT_EQ(outcome.value, QJsonValue(c.present)) << c.port.toStdString();
+    }
 }
 
 TEST_F(SerialCommandsTest, WriteDataAnswersTheReplyText)

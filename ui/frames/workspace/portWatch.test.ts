@@ -2,17 +2,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { scriptHost, type HostCall } from '../../testing/scriptedHost';
 import { watchPort } from './portWatch';
 
-let listing: unknown;
+// The ports the host has; an Error makes the look fail.
+let present: string[] | Error;
 let calls: HostCall[];
-const listings = () => calls.filter((call) => call.command === 'get_usb_devices').length;
+const looks = () => calls.filter((call) => call.command === 'port_present' && call.args.port === 'TAG').length;
 
 beforeEach(() => {
   vi.useFakeTimers();
   vi.spyOn(console, 'warn').mockImplementation(() => {});
-  listing = [{ vid: 44784, pid: 0, port: 'TAG' }];
-  calls = scriptHost(async () => {
-    if (listing instanceof Error) throw listing.message;
-    return listing;
+  present = ['TAG'];
+  calls = scriptHost(async ({ args }) => {
+    if (present instanceof Error) throw present.message;
+    return present.includes(String(args.port));
   });
 });
 afterEach(() => {
@@ -21,48 +22,48 @@ afterEach(() => {
 });
 
 describe('watching the tag port', () => {
-  it('lists every second and tells once when the port has left the list; then it stops', async () => {
+  it('looks every second and tells once when the port is gone; then it stops', async () => {
     const gone = vi.fn();
     const stop = watchPort('TAG', gone);
     await vi.advanceTimersByTimeAsync(3000);
-    expect(listings()).toBe(3);
+    expect(looks()).toBe(3);
     expect(gone).not.toHaveBeenCalled();
-    listing = [{ vid: 44784, pid: 0, port: 'OTHER' }];
+    present = ['OTHER'];
     await vi.advanceTimersByTimeAsync(1000);
     expect(gone).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(3000);
-    expect(listings()).toBe(4);
+    expect(looks()).toBe(4);
     stop();
   });
 
-  it('takes a failed listing for no news, and lists nothing while paused', async () => {
+  it('takes a failed look for no news, and looks at nothing while paused', async () => {
     const gone = vi.fn();
     let paused = true;
     const stop = watchPort('TAG', gone, { paused: () => paused });
-    listing = [];
+    present = [];
     await vi.advanceTimersByTimeAsync(3000);
-    expect(listings()).toBe(0);
+    expect(looks()).toBe(0);
     paused = false;
-    listing = new Error('enumeration failed');
+    present = new Error('the port could not be looked at');
     await vi.advanceTimersByTimeAsync(2000);
     expect(gone).not.toHaveBeenCalled();
     expect(console.warn).toHaveBeenCalledTimes(1);
-    listing = [];
+    present = [];
     await vi.advanceTimersByTimeAsync(1000);
     expect(gone).toHaveBeenCalledTimes(1);
     stop();
   });
 
-  it('ends when stopped, also with a listing on the way', async () => {
+  it('ends when stopped, also with a look on the way', async () => {
     const gone = vi.fn();
     let answer!: (devices: unknown) => void;
     calls = scriptHost(() => new Promise((resolve) => (answer = resolve)));
     const stop = watchPort('TAG', gone);
     await vi.advanceTimersByTimeAsync(1000);
     stop();
-    answer([]);
+    answer(false);
     await vi.advanceTimersByTimeAsync(5000);
     expect(gone).not.toHaveBeenCalled();
-    expect(listings()).toBe(1);
+    expect(looks()).toBe(1);
   });
 });

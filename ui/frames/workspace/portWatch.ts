@@ -1,9 +1,8 @@
-// Watches the system's list of ports while the workspace is shown: when the
-// selected tag's port is no longer listed the tag was unplugged, and nothing
-// more can be sent to it.
+// Watches the selected tag's port while the workspace is shown: when the port
+// is gone the tag was unplugged, and nothing more can be sent to it. The host
+// looks at that one port, which costs far less than listing every port.
 import { errorText } from '../../host/errorText';
 import { invoke, sleep } from '../../workspace/helpers';
-import { readDeviceList } from '../../screens/discovery/deviceRows';
 
 export const PORT_CHECK_MS = 1000;
 
@@ -12,8 +11,8 @@ export interface PortWatchOptions {
   paused?: () => boolean;
 }
 
-// Lists the ports every second; calls `onGone` once, when a listing lacks `port`.
-// A listing that fails says nothing about the tag: the next one decides. The
+// Looks every second; calls `onGone` once, when `port` is no longer there.
+// A look that fails says nothing about the tag: the next one decides. The
 // returned function ends the watch.
 export function watchPort(port: string, onGone: () => void, { paused = () => false }: PortWatchOptions = {}): () => void {
   let running = true;
@@ -22,16 +21,16 @@ export function watchPort(port: string, onGone: () => void, { paused = () => fal
     while (running) {
       await sleep(PORT_CHECK_MS);
       if (!running || paused()) continue;
-      let listed: boolean;
+      let present: unknown;
       try {
-        listed = readDeviceList(await invoke('get_usb_devices')).some((device) => device.port === port);
+        present = await invoke('port_present', { port });
         failureLogged = false;
       } catch (error) {
-        if (!failureLogged) console.warn(`Could not list the ports: ${errorText(error)}`);
+        if (!failureLogged) console.warn(`Could not look at the port: ${errorText(error)}`);
         failureLogged = true;
         continue;
       }
-      if (running && !listed) {
+      if (running && present === false) {
         running = false;
         onGone();
       }
