@@ -14,10 +14,11 @@ afterEach(() => {
 describe('RootFrame', () => {
   it('with no device closes the splash without waiting and sends the user to the discovery screen', async () => {
     const log = vi.spyOn(console, 'log');
-    // What the page shows when the host is asked to swap the splash for the main window.
-    let shownAtClose = '';
-    const calls = scriptHost(() => {
-      shownAtClose = document.body.textContent ?? '';
+    // What the first frame drawn after the host is asked to swap the splash for the main window holds:
+    // the window shows the page from that frame on.
+    let shownInFirstFrame = '';
+    const calls = scriptHost(({ command }) => {
+      if (command === 'close_splashscreen') requestAnimationFrame(() => (shownInFirstFrame = document.body.textContent ?? ''));
       return new Promise(() => {}); // the host never answers
     });
     startAt('/manage/config');
@@ -26,7 +27,8 @@ describe('RootFrame', () => {
     expect(location.pathname).toBe('/');
     // The device list asks for the recent files besides.
     expect(calls.filter((call) => call.command !== 'recent_log_files')).toEqual([{ command: 'close_splashscreen', args: {} }]);
-    expect(shownAtClose).toContain('Select A Device');
+    await vi.waitUntil(() => shownInFirstFrame !== '');
+    expect(shownInFirstFrame).toContain('Select A Device');
     expect(log).toHaveBeenCalledWith('no device selected...');
   });
 
