@@ -469,6 +469,7 @@ async function main() {
       });
     }
     console.log('the log while it arrives (per load; median and spread over the loads)');
+    console.log("  steps after the call, in ms from the step before; a negative one was done before the call's end (the rows are decoded while they arrive)");
     for (const [i, load] of loads.entries()) {
       console.log(`          after the call: decode ${fmt(load.decode)} convert ${fmt(load.convert)} filter ${fmt(load.filter)} charts built ${fmt(load.chartBuild)} painted ${fmt(load.firstPaint)}; call end after the last byte ${fmt(load.lastByteToCallEnd)}`);
       console.log(`  load ${i + 1}: last byte to six painted charts ${fmt(load.lastByteToCharts)}   whole call ${fmt(load.call)}   host's own read ${fmt(load.peerRead)}   ratio ${(load.call / load.peerRead).toFixed(2)}   last rows painted before the end ${fmt(load.lastArrivingPaint)}`);
