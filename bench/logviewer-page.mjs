@@ -455,9 +455,6 @@ async function main() {
         call: m['reply-received'] - m['log-requested'],
         peerRead,
         lastArrivingPaint: (m['log-arriving-painted'] ?? NaN) - m['log-requested'],
-        hostRead: m['reply-received'] - m['log-requested'],
-        hexToBytes: m['reply-bytes'] - m['reply-received'],
-        join: m['reply-joined'] - m['reply-bytes'],
         decode: m['log-decoded'] - m['reply-joined'],
         convert: m['log-raw-series'] - m['log-decoded'],
         filter: m['log-series'] - m['log-raw-series'],
@@ -514,17 +511,12 @@ async function main() {
     const selections = await timeSelections(page, Number(options.selections));
     const peers = await timePeerAnalysis(page, record, Number(options.selections));
 
-    const steps = ['hostRead', 'hexToBytes', 'join', 'decode', 'convert', 'filter', 'chartBuild', 'firstPaint', 'total'];
-    console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms)`);
+    // The reply is streamed, so the steps left after the call's end are what the page had not done yet
+    // (a negative one was done before the end); the whole call is the first line of the loads above.
+    const steps = ['decode', 'convert', 'filter', 'chartBuild', 'firstPaint', 'total'];
+    console.log(`log: ${rowCount} rows, ${(record.length / 1e6).toFixed(1)} MB of record text; ${loads.length} complete loads of ${attempts} (median ms after the call's end)`);
     for (const step of steps) console.log(`  ${step.padEnd(12)}${fmt(median(loads.map((load) => load[step])))}`);
-    const total = median(loads.map((load) => load.total));
-    const hostRead = median(loads.map((load) => load.hostRead));
-    const decode = median(loads.map((load) => load.decode));
-    console.log(`peer: straightforward decode of the same text in the same page: ${fmt(naive.ms)} ms (${naive.rows} rows)`);
-    console.log('ratios');
-    console.log(`  reply text to painted charts / host read of the log  ${(total / hostRead).toFixed(2)}`);
-    console.log(`  reply text to painted charts / straightforward decode  ${(total / naive.ms).toFixed(2)}`);
-    console.log(`  decode / straightforward decode                      ${(decode / naive.ms).toFixed(2)}`);
+    console.log(`peer: straightforward decode of the same text in the same page: ${fmt(naive.ms)} ms (${naive.rows} rows), against the last byte to painted charts above`);
     const spread = (times) => `p50 ${fmt(median(times))} p95 ${fmt(percentile(times, 95))}`;
     console.log('redraw of all six charts, ms (sync: in the input handlers; work: until the page is idle again; frame: until the next frame after it)');
     const row = (name, times) => console.log(`  ${name.padEnd(28)} sync ${spread(times.sync)}   work ${spread(times.work)}   frame ${spread(times.frame)}`);
