@@ -1,5 +1,7 @@
 #include "OutputQueue.h"
 
+#include "Reply.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -17,21 +19,39 @@ void OutputQueue::push(std::vector<Bytes> packets, std::chrono::milliseconds gap
         if (packet.empty())
             continue;
         total += packet.size();
-        m_chunks.push_back({std::move(packet), 0, first ? std::chrono::milliseconds(0) : gap, 0});
+        Chunk chunk;
+        chunk.bytes = std::move(packet);
+        chunk.gapBefore = first ? std::chrono::milliseconds(0) : gap;
+        m_chunks.push_back(std::move(chunk));
         first = false;
     }
     if (!first)
         m_chunks.back().endsReplyOf = total;
 }
 
-void OutputQueue::pushPacked(Bytes packets, std::size_t stride, std::chrono::milliseconds gap, Clock::time_point now)
+void OutputQueue::pushText(std::string text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now)
 {
-    if (packets.empty())
+    if (text.empty())
         return;
     if (m_chunks.empty())
         m_nextDue = now;
-    const std::size_t total = packets.size();
-    m_chunks.push_back({std::move(packets), 0, std::chrono::milliseconds(0), total, stride, gap});
+    Chunk chunk;
+    chunk.endsReplyOf = (text.size() + packetTextSize - 1) / packetTextSize * packetSize;
+    chunk.stride = packetSize;
+    chunk.gapBetween = gap;
+    chunk.text = std::make_shared<const std::string>(std::move(text));
+    chunk.ackByte = ackByte;
+    m_chunks.push_back(std::move(chunk));
+}
+
+void OutputQueue::Chunk::packNextBlock()
+{
+    // 1024 packets, 64 KiB: a few writes' worth when the line takes them back to back.
+    constexpr std::size_t blockText = 1024 * packetTextSize;
+    const std::string_view rest = std::string_view(*text).substr(textAt, blockText);
+    bytes = packTextPackets(rest, ackByte);
+    sent = 0;
+    textAt += rest.size();
 }
 
 std::optional<std::chrono::system_clock::time_point> OutputQueue::lastReplyEnd(std::size_t minBytes) const
@@ -54,6 +74,8 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
 {
     while (!m_chunks.empty() && m_nextDue <= now) {
         Chunk &chunk = m_chunks.front();
+        if (chunk.sent == chunk.bytes.size() && chunk.moreText())
+            chunk.packNextBlock();
         // A packed chunk goes out one packet at a time, with its gap after each.
         const std::size_t packetEnd =
             chunk.stride == 0 ? chunk.bytes.size() : std::min(chunk.bytes.size(), (chunk.sent / chunk.stride + 1) * chunk.stride);
@@ -66,7 +88,7 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
         chunk.sent += static_cast<std::size_t>(written);
         if (chunk.sent < packetEnd)
             return Done{};
-        if (chunk.sent < chunk.bytes.size()) {
+        if (chunk.sent < chunk.bytes.size() || chunk.moreText()) {
             m_nextDue = Clock::now() + chunk.gapBetween;
             continue;
         }

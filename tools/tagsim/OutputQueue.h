@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tagsim {
@@ -17,9 +20,10 @@ public:
     using Clock = std::chrono::steady_clock;
 
     void push(std::vector<Bytes> packets, std::chrono::milliseconds gap, Clock::time_point now);
-    // One reply's packets laid end to end, each `stride` bytes, with `gap` between them: a long
-    // log goes out as one buffer, not hundreds of thousands of small ones.
-    void pushPacked(Bytes packets, std::size_t stride, std::chrono::milliseconds gap, Clock::time_point now);
+    // One reply's long text as full packets (see packTextPackets), `gap` between them. The packets are
+    // laid out a block at a time as they go out, so the first leaves at once however long the text:
+    // packing a log of many megabytes first kept the line silent for most of a client's timeout.
+    void pushText(std::string text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now);
     void clear() { m_chunks.clear(); }
     bool empty() const { return m_chunks.empty(); }
 
@@ -41,6 +45,13 @@ private:
         std::size_t endsReplyOf = 0; // the last chunk of a reply: that reply's size
         std::size_t stride = 0;      // packets of this size with `gapBetween` after each; 0: one packet
         std::chrono::milliseconds gapBetween{0};
+        // A long text still to be packed into `bytes`, from `textAt` on, a block at a time.
+        std::shared_ptr<const std::string> text;
+        std::size_t textAt = 0;
+        std::uint8_t ackByte = 0;
+
+        bool moreText() const { return text && textAt < text->size(); }
+        void packNextBlock();
     };
     struct ReplyEnd {
         std::chrono::system_clock::time_point at;

@@ -50,6 +50,33 @@ TEST(TagsimLongTexts, ARecordGoesAsFullPacketsOf61TextBytes)
     EXPECT_EQ(port.exchange(nameRequest("empty.csv")), hex("cd 1a 00"));
 }
 
+TEST(TagsimLongTexts, ALongRecordLeavesAtOnceAndArrivesWhole)
+{
+    TempDir logs;
+    // Packed a block of 1024 packets at a time: three blocks, the last a part one, and the text's
+    // period (26) does not divide a block's, so a block out of place would show.
+    const std::string threeBlocks = repeatText(150001);
+    logs.write("150001.csv", threeBlocks);
+    logs.write("32MiB.csv", repeatText(32u << 20));
+    TagsimProcess tag({"--logs-dir", logs.path().string(), "--packet-gap-ms", "0"});
+    {
+        Port port(tag.devicePath());
+        const Bytes reply = port.exchange(nameRequest("150001.csv"));
+        EXPECT_EQ(reply.size(), (150001u + 60u) / 61u * 64u);
+        EXPECT_EQ(packetText(reply), threeBlocks);
+    }
+    // The first packet of a long log leaves well inside a client's 100 ms of silence: the whole
+    // reply was once packed first, and a client's read of it ended before it began.
+    Port port(tag.devicePath());
+    const auto asked = std::chrono::steady_clock::now();
+    port.send(nameRequest("32MiB.csv"));
+    const Bytes first = port.readAtLeast(64, 1000ms);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    ASSERT_EQ(first.size(), 64u);
+    EXPECT_EQ(packetText(first), threeBlocks.substr(0, 61));
+    EXPECT_LT(waited.count(), 100) << "the first packet came " << waited.count() << " ms after the request";
+}
+
 TEST(TagsimLongTexts, StoreListNamesConfigFirstThenEachLogWithItsSize)
 {
     TempDir logs;

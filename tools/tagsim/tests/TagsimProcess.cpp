@@ -207,6 +207,29 @@ Bytes Port::exchange(const Bytes &request, std::chrono::milliseconds silence)
     return readUntilSilent(silence).bytes;
 }
 
+Bytes Port::readAtLeast(std::size_t count, std::chrono::milliseconds limit)
+{
+    Bytes bytes;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (bytes.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd fd{m_fd, POLLIN, 0};
+        int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        std::uint8_t buffer[4096];
+        ssize_t got = ::read(m_fd, buffer, std::min(sizeof buffer, count - bytes.size()));
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
 std::uint64_t littleEndian(const Bytes &reply, std::size_t at, std::size_t width)
 {
     std::uint64_t value = 0;

@@ -64,6 +64,8 @@ public:
     // Reads until the line has been silent for `silence`, like write_data does.
     Received readUntilSilent(std::chrono::milliseconds silence = 100ms);
     Bytes exchange(const Bytes &request, std::chrono::milliseconds silence = 100ms);
+    // Reads until `count` bytes have come or `limit` has passed, whichever is first.
+    Bytes readAtLeast(std::size_t count, std::chrono::milliseconds limit);
 
 private:
     int m_fd = -1;
