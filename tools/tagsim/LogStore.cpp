@@ -52,7 +52,7 @@ std::string LogStore::fileList(std::size_t configSize) const
     if (configSize > 0)
         list += "config," + std::to_string(configSize) + "\n";
     for (const StoredLog &log : m_logs)
-        list += log.name + "," + std::to_string(log.content.size()) + "\n";
+        list += log.name + "," + std::to_string(log.content->size()) + "\n";
     return list;
 }
 

@@ -3,14 +3,23 @@
 #include "Result.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tagsim {
 
+// A log's text is shared, never copied: a reply sends it from the store as it is.
+using SharedText = std::shared_ptr<const std::string>;
+
 struct StoredLog {
+    StoredLog(std::string name, std::string content)
+        : name(std::move(name)), content(std::make_shared<const std::string>(std::move(content)))
+    {
+    }
+
     std::string name;
-    std::string content;
+    SharedText content;
 };
 
 // The logs in the tag's store, in the order they were added.

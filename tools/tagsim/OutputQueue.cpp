@@ -29,17 +29,17 @@ void OutputQueue::push(std::vector<Bytes> packets, std::chrono::milliseconds gap
         m_chunks.back().endsReplyOf = total;
 }
 
-void OutputQueue::pushText(std::string text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now)
+void OutputQueue::pushText(std::shared_ptr<const std::string> text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now)
 {
-    if (text.empty())
+    if (text->empty())
         return;
     if (m_chunks.empty())
         m_nextDue = now;
     Chunk chunk;
-    chunk.endsReplyOf = (text.size() + packetTextSize - 1) / packetTextSize * packetSize;
+    chunk.endsReplyOf = (text->size() + packetTextSize - 1) / packetTextSize * packetSize;
     chunk.stride = packetSize;
     chunk.gapBetween = gap;
-    chunk.text = std::make_shared<const std::string>(std::move(text));
+    chunk.text = std::move(text);
     chunk.ackByte = ackByte;
     m_chunks.push_back(std::move(chunk));
 }

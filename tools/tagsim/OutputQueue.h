@@ -23,7 +23,7 @@ public:
     // One reply's long text as full packets (see packTextPackets), `gap` between them. The packets are
     // laid out a block at a time as they go out, so the first leaves at once however long the text:
     // packing a log of many megabytes first kept the line silent for most of a client's timeout.
-    void pushText(std::string text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now);
+    void pushText(std::shared_ptr<const std::string> text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now);
     void clear() { m_chunks.clear(); }
     bool empty() const { return m_chunks.empty(); }
 

@@ -32,9 +32,9 @@ std::vector<Bytes> encodeReply(const Reply &reply, std::uint8_t ackByte)
     case Reply::Kind::Text:
         break;
     }
-    if (reply.text.empty())
+    if (reply.text->empty())
         return {Bytes{0xCD, ackByte, 0}};
-    const Bytes packed = packTextPackets(reply.text, ackByte);
+    const Bytes packed = packTextPackets(*reply.text, ackByte);
     std::vector<Bytes> packets;
     packets.reserve(packed.size() / packetSize);
     for (std::size_t at = 0; at < packed.size(); at += packetSize)

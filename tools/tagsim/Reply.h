@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ struct Reply {
     enum class Kind { Refused, Fields, Text };
 
     Kind kind = Kind::Fields;
-    Bytes fields;     // Kind::Fields: the reply fields, already laid out
-    std::string text; // Kind::Text: a long text sent as 64-byte packets
+    Bytes fields; // Kind::Fields: the reply fields, already laid out
+    // Kind::Text: a long text sent as 64-byte packets; shared with the store, so a log is not copied.
+    std::shared_ptr<const std::string> text = std::make_shared<const std::string>();
 
-    static Reply refused() { return {Kind::Refused, {}, {}}; }
-    static Reply acknowledged(Bytes fields = {}) { return {Kind::Fields, std::move(fields), {}}; }
-    static Reply longText(std::string text) { return {Kind::Text, {}, std::move(text)}; }
+    static Reply refused() { return {Kind::Refused, {}}; }
+    static Reply acknowledged(Bytes fields = {}) { return {Kind::Fields, std::move(fields)}; }
+    static Reply longText(std::shared_ptr<const std::string> text) { return {Kind::Text, {}, std::move(text)}; }
+    static Reply longText(std::string text) { return longText(std::make_shared<const std::string>(std::move(text))); }
 };
 
 // Lays out reply fields: integers least significant byte first, texts zero-padded to their width.

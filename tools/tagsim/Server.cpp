@@ -182,12 +182,12 @@ void Server::onRequest(const RequestFrame &frame, Clock::time_point now)
     if (m_tag.inBootloader() || m_faults.silent || m_faults.ignoredCommands.count(frame.code))
         return;
 
-    Reply reply = m_tag.handle(frame);
+    const Reply reply = m_tag.handle(frame);
     unsigned gapMs = m_faults.gapMs.value_or(m_settings.packetGapMs);
     // Without a fault that cuts or splits packets, a long text is packed as it goes out, so that its
     // first packet leaves at once even for a log of many megabytes.
-    if (reply.kind == Reply::Kind::Text && !reply.text.empty() && !m_faults.truncateAfter && !m_faults.hangupAfter && !m_faults.dripMs) {
-        m_output.pushText(std::move(reply.text), m_faults.ackByte, std::chrono::milliseconds(gapMs), now);
+    if (reply.kind == Reply::Kind::Text && !reply.text->empty() && !m_faults.truncateAfter && !m_faults.hangupAfter && !m_faults.dripMs) {
+        m_output.pushText(reply.text, m_faults.ackByte, std::chrono::milliseconds(gapMs), now);
     } else {
         std::vector<Bytes> packets = encodeReply(reply, m_faults.ackByte);
         if (m_faults.truncateAfter)

@@ -123,7 +123,7 @@ Reply Tag::answer(Command command, const Bytes &payload)
         return sensorReading(payload[0], payload[1]);
     case Command::EmergencyDump: {
         const StoredLog *log = m_logs.newest();
-        return Reply::longText(log ? log->content : std::string());
+        return log ? Reply::longText(log->content) : Reply::longText(std::string());
     }
     case Command::EnterDfu:
         m_inBootloader = true;
