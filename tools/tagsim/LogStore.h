@@ -1,16 +1,13 @@
 #pragma once
 
+#include "Bytes.h"
 #include "Result.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace tagsim {
-
-// A log's text is shared, never copied: a reply sends it from the store as it is.
-using SharedText = std::shared_ptr<const std::string>;
 
 struct StoredLog {
     StoredLog(std::string name, std::string content)

@@ -29,7 +29,7 @@ void OutputQueue::push(std::vector<Bytes> packets, std::chrono::milliseconds gap
         m_chunks.back().endsReplyOf = total;
 }
 
-void OutputQueue::pushText(std::shared_ptr<const std::string> text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now)
+void OutputQueue::pushText(SharedText text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now)
 {
     if (text->empty())
         return;
@@ -37,7 +37,6 @@ void OutputQueue::pushText(std::shared_ptr<const std::string> text, std::uint8_t
         m_nextDue = now;
     Chunk chunk;
     chunk.endsReplyOf = (text->size() + packetTextSize - 1) / packetTextSize * packetSize;
-    chunk.stride = packetSize;
     chunk.gapBetween = gap;
     chunk.text = std::move(text);
     chunk.ackByte = ackByte;
@@ -76,9 +75,9 @@ Status OutputQueue::writeDue(int fd, Clock::time_point now)
         Chunk &chunk = m_chunks.front();
         if (chunk.sent == chunk.bytes.size() && chunk.moreText())
             chunk.packNextBlock();
-        // A packed chunk goes out one packet at a time, with its gap after each.
+        // A long text goes out one packet at a time, with its gap after each.
         const std::size_t packetEnd =
-            chunk.stride == 0 ? chunk.bytes.size() : std::min(chunk.bytes.size(), (chunk.sent / chunk.stride + 1) * chunk.stride);
+            chunk.text ? std::min(chunk.bytes.size(), (chunk.sent / packetSize + 1) * packetSize) : chunk.bytes.size();
         ssize_t written = ::write(fd, chunk.bytes.data() + chunk.sent, packetEnd - chunk.sent);
         if (written < 0) {
             if (errno == EAGAIN || errno == EINTR)

@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace tagsim {
@@ -23,7 +21,7 @@ public:
     // One reply's long text as full packets (see packTextPackets), `gap` between them. The packets are
     // laid out a block at a time as they go out, so the first leaves at once however long the text:
     // packing a log of many megabytes first kept the line silent for most of a client's timeout.
-    void pushText(std::shared_ptr<const std::string> text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now);
+    void pushText(SharedText text, std::uint8_t ackByte, std::chrono::milliseconds gap, Clock::time_point now);
     void clear() { m_chunks.clear(); }
     bool empty() const { return m_chunks.empty(); }
 
@@ -43,10 +41,9 @@ private:
         std::size_t sent = 0;
         std::chrono::milliseconds gapBefore{0};
         std::size_t endsReplyOf = 0; // the last chunk of a reply: that reply's size
-        std::size_t stride = 0;      // packets of this size with `gapBetween` after each; 0: one packet
-        std::chrono::milliseconds gapBetween{0};
+        std::chrono::milliseconds gapBetween{0}; // a long text's: after each of its packets
         // A long text still to be packed into `bytes`, from `textAt` on, a block at a time.
-        std::shared_ptr<const std::string> text;
+        SharedText text;
         std::size_t textAt = 0;
         std::uint8_t ackByte = 0;
 

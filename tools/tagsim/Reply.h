@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +23,11 @@ struct Reply {
     Kind kind = Kind::Fields;
     Bytes fields; // Kind::Fields: the reply fields, already laid out
     // Kind::Text: a long text sent as 64-byte packets; shared with the store, so a log is not copied.
-    std::shared_ptr<const std::string> text = std::make_shared<const std::string>();
+    SharedText text = std::make_shared<const std::string>();
 
     static Reply refused() { return {Kind::Refused, {}}; }
     static Reply acknowledged(Bytes fields = {}) { return {Kind::Fields, std::move(fields)}; }
-    static Reply longText(std::shared_ptr<const std::string> text) { return {Kind::Text, {}, std::move(text)}; }
+    static Reply longText(SharedText text) { return {Kind::Text, {}, std::move(text)}; }
     static Reply longText(std::string text) { return longText(std::make_shared<const std::string>(std::move(text))); }
 };
 
