@@ -7,6 +7,7 @@ const flight: FlightSummary = {
   kind: 'flight',
   launchTime: 2.1,
   launchBy: 'boost',
+  startsInFlight: false,
   burnoutTime: 3.4,
   apogeeTime: 10.52,
   landingTime: 40.06,
@@ -16,10 +17,16 @@ const flight: FlightSummary = {
   apogeeHeight: 312.44,
   timeToApogee: 8.4,
   maxVerticalSpeed: 52.2,
-  maxAcceleration: 49.0332,
+  maxAcceleration: 39.2266,
+  sensorPeakAcceleration: 49.0332,
+  largestShock: null,
   burnTime: 1.28,
   flightTime: 37.94,
   lowestVoltage: 3.92,
+  endHeight: null,
+  endsIn: 'ground',
+  speedTime: new Float64Array(),
+  speed: new Float64Array(),
 };
 
 const noFlight: NoFlight = {

@@ -1,17 +1,27 @@
 // The series the flight analysis reads, each once cleaned (finite rows, time
-// order); the altitude also through the five-sample median, so that no lone
-// wild sample reaches any of the rules built on it.
+// order): the altitude as recorded and through the five-sample median, so that
+// no lone wild sample reaches the rules that read it; the accelerometer's three
+// axes together; the battery voltage.
 import type { LogSeries } from '../logSeries';
 import { medianFilter } from './medianFilter';
-import { seriesTrack, type Track } from './track';
+import { isSorted, seriesTrack, type Track } from './track';
+
+/** The accelerometer's rows where all three axes are numbers: specific force in m/s² (1 g at rest). */
+export interface ForceTrack {
+  time: Float64Array;
+  x: Float64Array;
+  y: Float64Array;
+  z: Float64Array;
+  /** |(x, y, z)| through the five-sample median. */
+  magnitude: Float64Array;
+}
 
 export interface FlightData {
   /** Altitude in m, median-filtered. */
   altitude: Track;
-  /** Running sums of the filtered altitude: entry k is the sum of the first k values. */
-  altitudeSums: Float64Array;
-  /** Acceleration magnitude in m/s². */
-  acceleration: Track;
+  /** Altitude in m as recorded (the height estimate weighs each sample itself). */
+  rawAltitude: Track;
+  force: ForceTrack;
   /** Battery voltage in V. */
   voltage: Track;
 }
@@ -22,30 +32,58 @@ function filtered(track: Track): Track {
 
 // Loops over a whole log sit in functions that end with them (see blocks.ts).
 
-function runningSums(values: Float64Array): Float64Array {
-  const sums = new Float64Array(values.length + 1);
-  for (let i = 0; i < values.length; i++) sums[i + 1] = sums[i] + values[i];
-  return sums;
-}
-
 function magnitudes(x: Float64Array, y: Float64Array, z: Float64Array): Float64Array {
   const out = new Float64Array(x.length);
   for (let i = 0; i < x.length; i++) out[i] = Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
   return out;
 }
 
+/** Rows where every one of `columns` is finite; the time already cleaned. */
+function rowsWhereAllFinite(columns: Float64Array[]): Int32Array {
+  const n = columns[0].length;
+  const kept = new Int32Array(n);
+  let count = 0;
+  for (let i = 0; i < n; i++) {
+    let finite = true;
+    for (const column of columns) finite &&= Number.isFinite(column[i]);
+    if (finite) kept[count++] = i;
+  }
+  return kept.subarray(0, count);
+}
+
+function forceTrack(series: LogSeries): ForceTrack {
+  // The magnitude orders the rows (seriesTrack sorts by time when the log does not); the
+  // axes follow the same rows, so the axes are cleaned together first.
+  const columns = [series.time, series.accelX, series.accelY, series.accelZ];
+  const rows = rowsWhereAllFinite(columns);
+  if (rows.length === series.time.length && isSorted(series.time)) {
+    const [time, x, y, z] = columns;
+    return { time, x, y, z, magnitude: medianFilter(magnitudes(x, y, z)) };
+  }
+  const pick = (column: Float64Array) => Float64Array.from(rows, (row) => column[row]);
+  let time = pick(series.time);
+  let x = pick(series.accelX);
+  let y = pick(series.accelY);
+  let z = pick(series.accelZ);
+  if (!isSorted(time)) {
+    const order = Array.from(time, (_, i) => i).sort((a, b) => time[a] - time[b] || a - b);
+    const reorder = (column: Float64Array) => Float64Array.from(order, (i) => column[i]);
+    [time, x, y, z] = [reorder(time), reorder(x), reorder(y), reorder(z)];
+  }
+  return { time, x, y, z, magnitude: medianFilter(magnitudes(x, y, z)) };
+}
+
 /**
- * The acceleration magnitude is computed from the three axes rather than read
- * from the log's magnitude column: the axes are the accelerometer's readings as
- * they are, while the tag may smooth its magnitude column, which would delay
- * the launch and burnout it marks.
+ * The accelerometer is read axis by axis rather than from the log's magnitude
+ * column: the axes are its readings as they are, while the tag may smooth its
+ * magnitude column, and the analysis needs the direction along the flight.
  */
 export function flightData(series: LogSeries): FlightData {
-  const altitude = filtered(seriesTrack(series.time, series.altitude));
+  const rawAltitude = seriesTrack(series.time, series.altitude);
   return {
-    altitude,
-    altitudeSums: runningSums(altitude.value),
-    acceleration: seriesTrack(series.time, magnitudes(series.accelX, series.accelY, series.accelZ)),
+    altitude: filtered(rawAltitude),
+    rawAltitude,
+    force: forceTrack(series),
     voltage: seriesTrack(series.time, series.voltage),
   };
 }

@@ -23,10 +23,11 @@ function errors(s: FlightSummary, t: FlightTruth) {
   const relative = (value: number | null, truth: number) => Math.abs((value ?? NaN) / truth - 1);
   return {
     launchTime: Math.abs(s.launchTime - t.launchTime),
-    apogeeHeight: Math.abs(s.apogeeHeight - t.apogeeHeight),
-    apogeeTime: Math.abs(s.apogeeTime - t.apogeeTime),
+    apogeeHeight: Math.abs((s.apogeeHeight ?? NaN) - t.apogeeHeight),
+    apogeeTime: Math.abs((s.apogeeTime ?? NaN) - t.apogeeTime),
     maxVerticalSpeed: relative(s.maxVerticalSpeed, t.maxVerticalSpeed),
     maxAcceleration: relative(s.maxAcceleration, t.maxAcceleration),
+    sensorPeakAcceleration: relative(s.sensorPeakAcceleration, t.sensorPeakAcceleration),
     burnTime: Math.abs((s.burnTime ?? NaN) - (t.burnoutTime - t.launchTime)),
     descentRate: relative(s.descentRate, t.descentRate),
     flightTime: Math.abs((s.flightTime ?? NaN) - (t.landingTime - t.launchTime)),
@@ -41,6 +42,7 @@ const margins: ReturnType<typeof errors> = {
   apogeeTime: 0.1,
   maxVerticalSpeed: 0.03,
   maxAcceleration: 0.02,
+  sensorPeakAcceleration: 0.02,
   burnTime: 0.05,
   descentRate: 0.05,
   flightTime: 0.5,
@@ -88,7 +90,7 @@ describe('summarizeFlight on synthetic flights', () => {
     // The climb is found once it has left the noise on the pad.
     expect(summary.launchTime).toBeGreaterThanOrEqual(truth.launchTime);
     expect(summary.launchTime).toBeLessThan(truth.launchTime + 1);
-    expect(Math.abs(summary.apogeeHeight - truth.apogeeHeight)).toBeLessThan(1);
+    expect(Math.abs((summary.apogeeHeight ?? NaN) - truth.apogeeHeight)).toBeLessThan(1);
     expect(Math.abs((summary.landingTime ?? NaN) - truth.landingTime)).toBeLessThan(1);
   });
 });
@@ -102,7 +104,6 @@ describe('summarizeFlight against single wild samples', () => {
     ['a knock on the pad', 'accelZ', row(truth.launchTime - 1), 200],
     ['a dropped bit in the boost', 'accelZ', row((truth.launchTime + truth.burnoutTime) / 2), 0],
     ['an ejection spike at apogee', 'altitude', row(truth.apogeeTime), altitudeAt(truth.apogeeTime) + 50],
-    ['an ejection shock at apogee', 'accelZ', row(truth.apogeeTime), 150],
     ['a zero altitude in the descent', 'altitude', row((truth.apogeeTime + truth.landingTime) / 2), 0],
     ['a wild last altitude', 'altitude', series.time.length - 1, 2000],
     ['a wild first altitude', 'altitude', 0, -2000],
@@ -117,6 +118,18 @@ describe('summarizeFlight against single wild samples', () => {
       // The median filter takes the next sample in the spike's place: within the noise, 1 cm and 1 ms.
       expect(Math.abs((spiked[figure as keyof FlightSummary] as number) - number), figure).toBeLessThan(0.015);
     }
+  });
+});
+
+describe('summarizeFlight with an ejection shock', () => {
+  it('keeps the apogee on the coast before the shock and reports the shock as the largest', () => {
+    const { series, truth } = syntheticFlight({ noise: noise(1) });
+    const shocked = flight(withValue(series, 'accelZ', rowAt(series, truth.apogeeTime), 150));
+    for (const [figure, error] of Object.entries(errors(shocked, truth))) {
+      expect(error, figure).toBeLessThanOrEqual(margins[figure as keyof typeof margins] * 2);
+    }
+    expect(shocked.largestShock?.value).toBeCloseTo(150, 0);
+    expect(Math.abs((shocked.largestShock?.time ?? NaN) - truth.apogeeTime)).toBeLessThan(0.01);
   });
 });
 
@@ -177,6 +190,6 @@ describe('summarizeFlight on a log cut short', () => {
     const cut = Object.fromEntries(Object.entries(series).map(([name, values]) => [name, name === 'domain' ? values : (values as Float64Array).subarray(0, end)])) as unknown as LogSeries;
     const summary = flight(cut);
     expect(summary).toMatchObject({ landingTime: null, flightTime: null, descentRate: null });
-    expect(Math.abs(summary.apogeeHeight - truth.apogeeHeight)).toBeLessThan(0.5);
+    expect(Math.abs((summary.apogeeHeight ?? NaN) - truth.apogeeHeight)).toBeLessThan(0.5);
   });
 });

@@ -1,54 +1,104 @@
 // A log's flight in numbers, from its values as recorded. Times are on the
 // charts' time axis (the log's time values, s); a quantity the log cannot give
-// (no burnout in a flight without a boost, no landing in a log that ends in the
-// air) is null.
+// (no burnout in a flight without a boost, no apogee in a log that ends climbing,
+// no touchdown in one that ends in the air) is null.
 import type { LogSeries } from '../logSeries';
 import { flightData, type FlightData } from './flightData';
-import { detectFlightEvents, type FlightEvents } from './flightEvents';
-import { largestHeld, lowestHeld } from './heldExtreme';
+import { analyseFlight, type FlightEvents } from './flightEvents';
+import { standardGravity } from './gravity';
 import { logOverview, type LogOverview } from './logOverview';
+import { lowestVoltage } from './lowestVoltage';
 import { firstAtOrAfter, lastAtOrBefore } from './track';
 import { maxVerticalSpeed } from './verticalSpeed';
+
+export interface Shock {
+  /** The accelerometer's reading, m/s². */
+  value: number;
+  time: number;
+}
 
 export interface FlightSummary extends FlightEvents {
   kind: 'flight';
   /** Apogee above the pad, m. */
-  apogeeHeight: number;
-  timeToApogee: number;
-  /** Largest rate of climb, m/s (see verticalSpeed.ts). */
+  apogeeHeight: number | null;
+  /** From launch, or from the first row when the log starts in flight. */
+  timeToApogee: number | null;
+  /** Largest vertical speed of the ascent, m/s (see verticalSpeed.ts). */
   maxVerticalSpeed: number | null;
-  /** Largest acceleration magnitude from launch to landing, m/s², held for at least three samples. */
+  /**
+   * The rocket's own largest acceleration along its flight from launch to burnout,
+   * gravity taken out (0 at rest), m/s²: the sensor's peak less 1 g, as for a
+   * near-vertical boost.
+   */
   maxAcceleration: number | null;
+  /** The accelerometer's largest reading (five-sample median of the magnitude) from launch to burnout, m/s². */
+  sensorPeakAcceleration: number | null;
+  /** A reading after burnout larger than the boost's peak (ejection, deployment, landing). */
+  largestShock: Shock | null;
   burnTime: number | null;
   flightTime: number | null;
-  /** Lowest battery voltage over the whole log, V, held for at least three samples. */
+  /** Lowest battery voltage over the whole log, V. */
   lowestVoltage: number | null;
+  /** Vertical speed of the fused estimate at each of `speedTime`, m/s. */
+  speedTime: Float64Array;
+  speed: Float64Array;
 }
 
 export interface NoFlight extends LogOverview {
   kind: 'no flight';
 }
 
-function largestAcceleration({ acceleration: { time, value } }: FlightData, from: number, to: number): number | null {
-  return largestHeld(value, firstAtOrAfter(time, from), lastAtOrBefore(time, to));
+function largestIn(values: Float64Array, from: number, to: number): number {
+  let best = from;
+  for (let i = from + 1; i <= to; i++) if (values[i] > values[best]) best = i;
+  return best;
+}
+
+function sensorPeak({ force: { time, magnitude } }: FlightData, from: number, to: number): number | null {
+  const first = firstAtOrAfter(time, from);
+  const last = lastAtOrBefore(time, to);
+  return last >= first ? magnitude[largestIn(magnitude, first, last)] : null;
+}
+
+function rawMagnitudes({ force: { x, y, z } }: FlightData, from: number, to: number): Float64Array {
+  const out = new Float64Array(Math.max(0, to - from + 1));
+  for (let i = from; i <= to; i++) out[i - from] = Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+  return out;
+}
+
+function largestShockAfter(data: FlightData, from: number, than: number): Shock | null {
+  const { time } = data.force;
+  const first = firstAtOrAfter(time, from);
+  if (first >= time.length) return null;
+  const readings = rawMagnitudes(data, first, time.length - 1);
+  const k = largestIn(readings, 0, readings.length - 1);
+  return readings[k] > than ? { value: readings[k], time: time[first + k] } : null;
 }
 
 const difference = (later: number | null, earlier: number) => (later === null ? null : later - earlier);
 
 export function summarizeFlight(series: LogSeries): FlightSummary | NoFlight {
   const data = flightData(series);
-  const events = detectFlightEvents(data);
-  if (!events) return { kind: 'no flight', ...logOverview(series) };
+  const analysis = analyseFlight(data);
+  if (!analysis) return { kind: 'no flight', ...logOverview(series) };
+  const { events, estimate, along } = analysis;
   const { launchTime, burnoutTime, apogeeTime, landingTime } = events;
+  const lastTime = estimate.time[estimate.time.length - 1];
+  const boostEnd = burnoutTime ?? apogeeTime ?? lastTime;
+  const peak = along ? sensorPeak(data, launchTime, boostEnd) : null;
   return {
     kind: 'flight',
     ...events,
-    apogeeHeight: events.apogeeAltitude - events.padAltitude,
-    timeToApogee: apogeeTime - launchTime,
-    maxVerticalSpeed: maxVerticalSpeed(data.altitude, launchTime, burnoutTime, apogeeTime),
-    maxAcceleration: largestAcceleration(data, launchTime, landingTime ?? Infinity),
+    apogeeHeight: events.apogeeAltitude === null ? null : events.apogeeAltitude - events.padAltitude,
+    timeToApogee: difference(apogeeTime, launchTime),
+    maxVerticalSpeed: maxVerticalSpeed(data.altitude, estimate, analysis.barometerNoise, launchTime, burnoutTime, apogeeTime ?? lastTime),
+    maxAcceleration: peak === null ? null : Math.max(0, peak - standardGravity),
+    sensorPeakAcceleration: peak,
+    largestShock: along && peak !== null ? largestShockAfter(data, boostEnd, peak) : null,
     burnTime: difference(burnoutTime, launchTime),
     flightTime: difference(landingTime, launchTime),
-    lowestVoltage: lowestHeld(data.voltage.value, 0, data.voltage.value.length - 1),
+    lowestVoltage: lowestVoltage(data.voltage.value),
+    speedTime: estimate.time,
+    speed: estimate.speed,
   };
 }

@@ -1,12 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { FlightSummary, NoFlight } from './flightSummary';
 import { valueSeries } from './logOverview';
-import { comparedSummaryRows, eventMarkers, flightSummaryRows, noFlightRows } from './summaryText';
+import { comparedSummaryRows, eventMarkers, flightNotes, flightSummaryRows, noFlightRows } from './summaryText';
 
 const summary: FlightSummary = {
   kind: 'flight',
   launchTime: 2.1234,
   launchBy: 'boost',
+  startsInFlight: false,
   burnoutTime: 3.4,
   apogeeTime: 10.5249,
   landingTime: 40.06,
@@ -16,10 +17,16 @@ const summary: FlightSummary = {
   apogeeHeight: 312.44,
   timeToApogee: 8.4015,
   maxVerticalSpeed: 52.249,
-  maxAcceleration: 49.0332,
+  maxAcceleration: 39.2266,
+  sensorPeakAcceleration: 49.0332,
+  largestShock: null,
   burnTime: 1.2766,
   flightTime: 37.9366,
   lowestVoltage: 3.9171,
+  endHeight: null,
+  endsIn: 'ground',
+  speedTime: new Float64Array(),
+  speed: new Float64Array(),
 };
 
 describe('flightSummaryRows', () => {
@@ -28,12 +35,26 @@ describe('flightSummaryRows', () => {
       { label: 'Apogee', text: '312.4 m at 10.52 s' },
       { label: 'Time to apogee', text: '8.40 s' },
       { label: 'Max vertical speed', text: '52.2 m/s' },
-      { label: 'Max acceleration', text: '49.0 m/s² (5.00 g)' },
+      { label: 'Max acceleration', text: '39.2 m/s² (4.00 g)', detail: 'sensor peak 49.0 m/s² (5.00 g)' },
       { label: 'Burn time', text: '1.28 s' },
       { label: 'Descent rate', text: '6.0 m/s' },
       { label: 'Flight time', text: '37.94 s' },
       { label: 'Lowest battery voltage', text: '3.92 V' },
     ]);
+  });
+
+  it('gives a shock larger than the boost its own row, with its time', () => {
+    const rows = flightSummaryRows({ ...summary, largestShock: { value: 147.1, time: 10.61 } });
+    expect(rows[4]).toEqual({ label: 'Largest shock', text: '147.1 m/s² (15.00 g) at 10.61 s' });
+  });
+
+  it.each([
+    [{ endsIn: 'climb', endHeight: 250.2, apogeeTime: null, apogeeHeight: null, landingTime: null }, 'The log ends at 250 m, still climbing'],
+    [{ endsIn: 'descent', endHeight: 5512, landingTime: null }, 'The log ends 5.5 km up, still descending'],
+    [{ endsIn: 'descent', endHeight: 106.4, landingTime: null }, 'The log ends 106 m up, still descending'],
+    [{ startsInFlight: true }, 'The log starts in flight: Time to apogee counts from its first row'],
+  ] as const)('says what the log does not hold: %j', (change, note) => {
+    expect(flightNotes({ ...summary, ...change })).toEqual([note]);
   });
 
   it('shows a dash for what the log cannot give', () => {

@@ -1,7 +1,7 @@
 // The flight summary as the panel shows it: one label and one text per row,
 // every unit and number of decimals chosen here.
 import type { ValueSeries } from '../logSeries';
-import { standardGravity } from './flightEvents';
+import { standardGravity } from './gravity';
 import type { FlightSummary, NoFlight } from './flightSummary';
 import { valueSeries } from './logOverview';
 import { fixed, missing, withUnit } from './numberText';
@@ -10,24 +10,52 @@ import { labelWithUnit, seriesInfo } from './seriesInfo';
 export interface SummaryRow {
   label: string;
   text: string;
+  /** Said beside the text, in smaller type, so that neither is taken for the other. */
+  detail?: string;
 }
 
 const decimals = { height: 1, time: 2, speed: 1, acceleration: 1, g: 2, voltage: 2 } as const;
 
 const seconds = (value: number | null) => withUnit(value, decimals.time, 's');
 
+const acceleration = (value: number) => `${withUnit(value, decimals.acceleration, 'm/s²')} (${withUnit(value / standardGravity, decimals.g, 'g')})`;
+
+/** "250 m", "5.5 km": a height in a sentence. */
+function heightInWords(metres: number | null): string {
+  if (metres === null) return missing;
+  return Math.abs(metres) >= 1000 ? `${(metres / 1000).toFixed(1)} km` : `${Math.round(metres)} m`;
+}
+
 export function flightSummaryRows(s: FlightSummary): SummaryRow[] {
-  const acceleration = s.maxAcceleration === null ? missing : `${withUnit(s.maxAcceleration, decimals.acceleration, 'm/s²')} (${withUnit(s.maxAcceleration / standardGravity, decimals.g, 'g')})`;
-  return [
-    { label: 'Apogee', text: `${withUnit(s.apogeeHeight, decimals.height, 'm')} at ${seconds(s.apogeeTime)}` },
+  const apogee = s.apogeeHeight === null || s.apogeeTime === null ? missing : `${withUnit(s.apogeeHeight, decimals.height, 'm')} at ${seconds(s.apogeeTime)}`;
+  const rows: SummaryRow[] = [
+    { label: 'Apogee', text: apogee },
     { label: 'Time to apogee', text: seconds(s.timeToApogee) },
     { label: 'Max vertical speed', text: withUnit(s.maxVerticalSpeed, decimals.speed, 'm/s') },
-    { label: 'Max acceleration', text: acceleration },
+    {
+      label: 'Max acceleration',
+      text: s.maxAcceleration === null ? missing : acceleration(s.maxAcceleration),
+      ...(s.sensorPeakAcceleration === null ? {} : { detail: `sensor peak ${acceleration(s.sensorPeakAcceleration)}` }),
+    },
+  ];
+  if (s.largestShock) rows.push({ label: 'Largest shock', text: `${acceleration(s.largestShock.value)} at ${seconds(s.largestShock.time)}` });
+  rows.push(
     { label: 'Burn time', text: seconds(s.burnTime) },
     { label: 'Descent rate', text: withUnit(s.descentRate, decimals.speed, 'm/s') },
     { label: 'Flight time', text: seconds(s.flightTime) },
     { label: 'Lowest battery voltage', text: withUnit(s.lowestVoltage, decimals.voltage, 'V') },
-  ];
+  );
+  return rows;
+}
+
+/** What the log does not hold, said in words: why a row reads "—", or from where a time counts. */
+export function flightNotes(s: FlightSummary): string[] {
+  const notes: string[] = [];
+  if (s.startsInFlight) notes.push('The log starts in flight: Time to apogee counts from its first row');
+  if (s.endsIn === 'climb') notes.push(`The log ends at ${heightInWords(s.endHeight)}, still climbing`);
+  if (s.endsIn === 'descent') notes.push(`The log ends ${heightInWords(s.endHeight)} up, still descending`);
+  if (s.launchBy === 'climb' && s.sensorPeakAcceleration === null) notes.push('The accelerometer reads 1 g throughout: launch and apogee are found by the altitude alone');
+  return notes;
 }
 
 export const noFlightMessage = 'No flight detected in this log';
@@ -83,7 +111,7 @@ export interface ComparedRow {
 export function comparedSummaryRows(summaries: readonly (FlightSummary | NoFlight)[]): ComparedRow[] {
   const perFlight = summaries.map((s) => {
     const rows = s.kind === 'flight' ? flightSummaryRows(s) : [{ label: 'Flight', text: noFlightMessage }, ...noFlightRows(s).facts];
-    return new Map(rows.map((row) => [row.label, row.text]));
+    return new Map(rows.map((row) => [row.label, row.detail ? `${row.text} · ${row.detail}` : row.text]));
   });
   const labels = [...new Set(perFlight.flatMap((rows) => [...rows.keys()]))];
   return labels.map((label) => ({ label, texts: perFlight.map((rows) => rows.get(label) ?? missing) }));

@@ -47,7 +47,10 @@ export interface FlightTruth {
   /** Above the pad. */
   apogeeHeight: number;
   maxVerticalSpeed: number;
+  /** The rocket's own: the sensor's peak less 1 g. */
   maxAcceleration: number;
+  /** What the accelerometer reads at its largest in the boost. */
+  sensorPeakAcceleration: number;
   descentRate: number;
   lowestVoltage: number;
 }
@@ -257,7 +260,8 @@ export function syntheticFlight(changes: Partial<FlightShape> = {}): SyntheticLo
       landingTime,
       apogeeHeight: ascent.apogeeHeight,
       maxVerticalSpeed: ascent.burnoutSpeed,
-      maxAcceleration: Math.max(shape.thrustAcceleration, shape.gravity),
+      maxAcceleration: Math.max(shape.thrustAcceleration, shape.gravity) - 9.80665,
+      sensorPeakAcceleration: Math.max(shape.thrustAcceleration, shape.gravity),
       descentRate: (ascent.apogeeHeight - sinceApogeeTwo) / (landingTime - apogeeTime - 2),
       lowestVoltage,
     },

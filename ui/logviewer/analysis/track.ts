@@ -9,7 +9,8 @@ export interface Track {
   value: Float64Array;
 }
 
-function isSorted(time: Float64Array): boolean {
+/** Whether the times never go back (a tag's logs always do). */
+export function isSorted(time: Float64Array): boolean {
   for (let i = 1; i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
   return true;
 }
