@@ -38,16 +38,16 @@ function magnitudes(x: Float64Array, y: Float64Array, z: Float64Array): Float64A
   return out;
 }
 
-/** Rows where every one of `columns` is finite; the time already cleaned. */
-function rowsWhereAllFinite(columns: Float64Array[]): Int32Array {
-  const n = columns[0].length;
-  const kept = new Int32Array(n);
+function allFinite(x: Float64Array, y: Float64Array, z: Float64Array, t: Float64Array): boolean {
+  for (let i = 0; i < t.length; i++) if (!Number.isFinite(x[i] + y[i] + z[i] + t[i])) return false;
+  return true;
+}
+
+/** Rows where every one of `columns` is finite. */
+function rowsWhereAllFinite([t, x, y, z]: Float64Array[]): Int32Array {
+  const kept = new Int32Array(t.length);
   let count = 0;
-  for (let i = 0; i < n; i++) {
-    let finite = true;
-    for (const column of columns) finite &&= Number.isFinite(column[i]);
-    if (finite) kept[count++] = i;
-  }
+  for (let i = 0; i < t.length; i++) if (Number.isFinite(x[i] + y[i] + z[i] + t[i])) kept[count++] = i;
   return kept.subarray(0, count);
 }
 
@@ -55,11 +55,11 @@ function forceTrack(series: LogSeries): ForceTrack {
   // The magnitude orders the rows (seriesTrack sorts by time when the log does not); the
   // axes follow the same rows, so the axes are cleaned together first.
   const columns = [series.time, series.accelX, series.accelY, series.accelZ];
-  const rows = rowsWhereAllFinite(columns);
-  if (rows.length === series.time.length && isSorted(series.time)) {
+  if (allFinite(series.accelX, series.accelY, series.accelZ, series.time) && isSorted(series.time)) {
     const [time, x, y, z] = columns;
     return { time, x, y, z, magnitude: medianFilter(magnitudes(x, y, z)) };
   }
+  const rows = rowsWhereAllFinite(columns);
   const pick = (column: Float64Array) => Float64Array.from(rows, (row) => column[row]);
   let time = pick(series.time);
   let x = pick(series.accelX);

@@ -60,19 +60,23 @@ function sensorPeak({ force: { time, magnitude } }: FlightData, from: number, to
   return last >= first ? magnitude[largestIn(magnitude, first, last)] : null;
 }
 
-function rawMagnitudes({ force: { x, y, z } }: FlightData, from: number, to: number): Float64Array {
-  const out = new Float64Array(Math.max(0, to - from + 1));
-  for (let i = from; i <= to; i++) out[i - from] = Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
-  return out;
+/** The row from `from` on whose reading (not through the median: a shock is brief) is the largest. */
+function largestReading({ x, y, z }: FlightData['force'], from: number): number {
+  let best = from;
+  let largest = -1;
+  for (let i = from; i < x.length; i++) {
+    const squared = x[i] * x[i] + y[i] * y[i] + z[i] * z[i];
+    if (squared > largest) [best, largest] = [i, squared];
+  }
+  return best;
 }
 
-function largestShockAfter(data: FlightData, from: number, than: number): Shock | null {
-  const { time } = data.force;
-  const first = firstAtOrAfter(time, from);
-  if (first >= time.length) return null;
-  const readings = rawMagnitudes(data, first, time.length - 1);
-  const k = largestIn(readings, 0, readings.length - 1);
-  return readings[k] > than ? { value: readings[k], time: time[first + k] } : null;
+function largestShockAfter({ force }: FlightData, from: number, than: number): Shock | null {
+  const first = firstAtOrAfter(force.time, from);
+  if (first >= force.time.length) return null;
+  const k = largestReading(force, first);
+  const value = Math.hypot(force.x[k], force.y[k], force.z[k]);
+  return value > than ? { value, time: force.time[k] } : null;
 }
 
 const difference = (later: number | null, earlier: number) => (later === null ? null : later - earlier);

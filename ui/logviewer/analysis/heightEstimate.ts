@@ -80,67 +80,106 @@ export interface EstimateInput {
   barometerNoise: number;
 }
 
-function shockAt(force: ForceTrack, j: number): number {
-  return Math.hypot(force.x[j], force.y[j], force.z[j]);
-}
+// The run's state between samples; the loop over the log is alone in its function (see blocks.ts).
+class EstimateRun {
+  driven: boolean;
+  descending = false;
+  clock: number;
+  peakSpeed = 0;
+  skippedSince = NaN;
+  lockedUntil = -Infinity;
+  next = 0;
+  ejectionTime: number | null = null;
+  readonly filter: VerticalKalman;
+  readonly barometerVariance: number;
 
-export function estimateHeight({ rawAltitude, along, force, launchTime, barometerNoise }: EstimateInput): HeightEstimate {
-  const { time, value } = rawAltitude;
-  const n = time.length;
-  const out: HeightEstimate = { time, height: new Float64Array(n), speed: new Float64Array(n), acceleration: new Float64Array(n), ejectionTime: null };
-  if (n === 0) return out;
-  const barometerVariance = Math.max(parameters.barometerFloor, barometerNoise) ** 2;
-  const filter = new VerticalKalman(value[0], barometerVariance, 1, 1);
-  let driven = along !== null;
-  let descending = false;
-  let clock = time[0];
-  let peakSpeed = 0;
-  let skippedSince = NaN;
-  let lockedUntil = -Infinity;
-  let j = along ? firstAtOrAfter(along.time, clock) : 0;
-  for (let i = 0; i < n; i++) {
-    const t = time[i];
-    // The accelerometer's samples up to this reading, each in its turn.
-    while (driven && along && j < along.time.length && along.time[j] <= t) {
-      const tj = along.time[j];
-      filter.predict(tj - clock, parameters.drivenJerk, tj > launchTime ? parameters.speedWander : 0);
-      clock = Math.max(clock, tj);
-      if (peakSpeed >= parameters.ejectionAfterSpeed && filter.acceleration < -standardGravity / 2 && filter.speed < parameters.ejectionSpeedShare * peakSpeed && shockAt(force, j) > parameters.ejectionShock) {
-        out.ejectionTime = tj;
-        lockedUntil = tj + parameters.ejectionLockout;
-        driven = false;
-        descending = true;
-        break;
+  constructor(
+    private readonly input: EstimateInput,
+    private readonly out: HeightEstimate,
+  ) {
+    const { rawAltitude, along, barometerNoise } = input;
+    this.barometerVariance = Math.max(parameters.barometerFloor, barometerNoise) ** 2;
+    this.filter = new VerticalKalman(rawAltitude.value[0], this.barometerVariance, 1, 1);
+    this.driven = along !== null;
+    this.clock = rawAltitude.time[0];
+    this.next = along ? firstAtOrAfter(along.time, this.clock) : 0;
+  }
+
+  /** Takes the accelerometer's samples up to `t`, each in its turn, until the accelerometer is left. */
+  private accelerometerUpTo(t: number): void {
+    const { along, force, launchTime } = this.input;
+    if (!along) return;
+    const { filter } = this;
+    const times = along.time;
+    const { x, y, z } = force;
+    while (this.driven && this.next < times.length && times[this.next] <= t) {
+      const j = this.next;
+      const tj = times[j];
+      filter.predict(tj - this.clock, parameters.drivenJerk, tj > launchTime ? parameters.speedWander : 0);
+      if (tj > this.clock) this.clock = tj;
+      const coasting = this.peakSpeed >= parameters.ejectionAfterSpeed && filter.acceleration < -standardGravity / 2 && filter.speed < parameters.ejectionSpeedShare * this.peakSpeed;
+      if (coasting && x[j] * x[j] + y[j] * y[j] + z[j] * z[j] > parameters.ejectionShock * parameters.ejectionShock) {
+        this.ejectionTime = tj;
+        this.lockedUntil = tj + parameters.ejectionLockout;
+        this.driven = false;
+        this.descending = true;
+        return;
       }
       if (tj > launchTime && filter.speed < parameters.descentSpeed) {
-        driven = false;
-        descending = true;
-        break;
+        this.driven = false;
+        this.descending = true;
+        return;
       }
       filter.measureAcceleration(along.value[j] - standardGravity, parameters.accelerometerVariance);
-      j++;
+      this.next = j + 1;
     }
-    const jerk = driven ? parameters.drivenJerk : descending ? parameters.barometerDescentJerk : parameters.barometerAscentJerk;
-    filter.predict(t - clock, jerk, driven && t > launchTime ? parameters.speedWander : 0);
-    clock = Math.max(clock, t);
-    if (!driven && !descending && t > launchTime && filter.speed < parameters.descentSpeed) descending = true;
-    const believed = t >= lockedUntil && !(driven && filter.speed > machLimit) && believable(filter, value[i], barometerVariance, driven, t);
-    if (believed) filter.measureHeight(value[i], barometerVariance);
+  }
+
+  /** Whether to take this barometer reading (see the rules above). */
+  private believes(reading: number, t: number): boolean {
+    const { filter } = this;
+    if (t < this.lockedUntil) return false;
+    if (!this.driven) return true;
+    if (filter.speed > machLimit) return false;
+    if (filter.heightSurprise(reading, this.barometerVariance) <= parameters.surpriseLimit) {
+      this.skippedSince = NaN;
+      return true;
+    }
+    if (Number.isNaN(this.skippedSince)) this.skippedSince = t;
+    if (t - this.skippedSince <= parameters.longestSkip) return false;
+    this.skippedSince = NaN;
+    return true;
+  }
+
+  step(i: number): void {
+    const { filter, out } = this;
+    const { launchTime } = this.input;
+    const t = this.input.rawAltitude.time[i];
+    const reading = this.input.rawAltitude.value[i];
+    this.accelerometerUpTo(t);
+    const jerk = this.driven ? parameters.drivenJerk : this.descending ? parameters.barometerDescentJerk : parameters.barometerAscentJerk;
+    filter.predict(t - this.clock, jerk, this.driven && t > launchTime ? parameters.speedWander : 0);
+    if (t > this.clock) this.clock = t;
+    if (!this.driven && !this.descending && t > launchTime && filter.speed < parameters.descentSpeed) this.descending = true;
+    if (this.believes(reading, t)) filter.measureHeight(reading, this.barometerVariance);
     out.height[i] = filter.height;
     out.speed[i] = filter.speed;
     out.acceleration[i] = filter.acceleration;
-    if (t >= launchTime && filter.speed > peakSpeed) peakSpeed = filter.speed;
+    if (t >= launchTime && filter.speed > this.peakSpeed) this.peakSpeed = filter.speed;
   }
-  return out;
+}
 
-  function believable(kalman: VerticalKalman, reading: number, variance: number, gated: boolean, t: number): boolean {
-    if (!gated || kalman.heightSurprise(reading, variance) <= parameters.surpriseLimit) {
-      skippedSince = NaN;
-      return true;
-    }
-    if (Number.isNaN(skippedSince)) skippedSince = t;
-    if (t - skippedSince <= parameters.longestSkip) return false;
-    skippedSince = NaN;
-    return true;
-  }
+function runOver(run: EstimateRun, n: number): void {
+  for (let i = 0; i < n; i++) run.step(i);
+}
+
+export function estimateHeight(input: EstimateInput): HeightEstimate {
+  const { time } = input.rawAltitude;
+  const n = time.length;
+  const out: HeightEstimate = { time, height: new Float64Array(n), speed: new Float64Array(n), acceleration: new Float64Array(n), ejectionTime: null };
+  if (n === 0) return out;
+  const run = new EstimateRun(input, out);
+  runOver(run, n);
+  out.ejectionTime = run.ejectionTime;
+  return out;
 }
