@@ -8,6 +8,7 @@ const flight: FlightSummary = {
   launchTime: 2.1,
   launchBy: 'boost',
   startsInFlight: false,
+  climbReadFrom: 2.1,
   burnoutTime: 3.4,
   apogeeTime: 10.52,
   landingTime: 40.06,

@@ -8,8 +8,10 @@
 // altitude over its last 3, 4 and 5 s put the apogee at their vertices, and the
 // median of those is taken. The coast ends at the ejection shock, or where the
 // altitude first leaves, by more than 4 times its scatter (at least 3 m), the
-// parabola of the 4 s before the rough apogee: the hump starting, in a log
-// without an accelerometer to feel the charge. A vertex may lie up to 2 s past
+// parabola of the 4 s of coast before the rough apogee: the hump starting, in a
+// log without an accelerometer to feel the charge. There the rough apogee comes
+// from the barometer alone, which the hump itself delays, so the 4 s end 1.5 s
+// before it. A vertex may lie up to 2 s past
 // that end (an ejection a little before apogee); one further is not trusted,
 // and neither is an arc that does not bend down. Without a parabola, the
 // estimate's own zero crossing stands.
@@ -22,6 +24,7 @@ import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 const rules = {
   fitSeconds: [3, 4, 5],
   humpProbeSeconds: 4,
+  humpProbeLead: 1.5,
   humpScatter: 4,
   humpFloor: 3,
   humpSearchAfter: 3,
@@ -67,10 +70,10 @@ function vertexOf({ time, value }: Track, from: number, to: number, lowest: numb
 }
 
 /** Where the altitude first leaves the arc of the seconds before `rough`, searching up to `until`. */
-function humpStart(altitude: Track, rough: number, notBefore: number, until: number): number | null {
+function humpStart(altitude: Track, rough: number, lead: number, notBefore: number, until: number): number | null {
   const { time, value } = altitude;
-  const from = firstAtOrAfter(time, Math.max(notBefore, rough - rules.humpProbeSeconds));
-  const to = lastAtOrBefore(time, rough);
+  const from = firstAtOrAfter(time, Math.max(notBefore, rough - rules.humpProbeSeconds - lead));
+  const to = lastAtOrBefore(time, rough - lead);
   if (to - from < 4) return null;
   const shape = quadraticAt(time, value, from, to, rough);
   if (!shape) return null;
@@ -119,7 +122,7 @@ export function findApogee(altitude: Track, estimate: HeightEstimate, coastFrom:
   const ejection = estimate.ejectionTime;
   const cuts = [rough + rules.humpSearchAfter];
   if (ejection !== null && ejection >= rough - rules.ejectionBefore && ejection <= rough + rules.ejectionAfter) cuts.push(ejection);
-  const hump = humpStart(altitude, rough, coastFrom, rough + rules.humpSearchAfter);
+  const hump = humpStart(altitude, rough, estimate.barometerOnly ? rules.humpProbeLead : 0, coastFrom, rough + rules.humpSearchAfter);
   if (hump !== null) cuts.push(hump);
   return refined(altitude, coastFrom, Math.min(...cuts), { time: rough, altitude: heightAt(estimate, rough) });
 }

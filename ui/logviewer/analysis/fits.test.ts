@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { fitSelection, fittedCurve, type Fit, type FitModel } from './fits';
-import { gaussianSource } from './seededRandom';
-import { syntheticFlight } from './syntheticFlight';
+import { gaussianSource } from '../../testing/seededRandom';
+import { syntheticFlight } from '../../testing/syntheticFlight';
 
 function fit(result: ReturnType<typeof fitSelection>): Fit {
   if (result.kind !== 'fit') throw new Error(result.message);

@@ -30,6 +30,8 @@ export interface FlightEvents {
   launchBy: 'boost' | 'climb';
   /** The log's first row is already in flight: launch stands at it. */
   startsInFlight: boolean;
+  /** From when the barometer reads the climb (after a dip at launch). */
+  climbReadFrom: number;
   burnoutTime: number | null;
   /** Null when the log ends still climbing. */
   apogeeTime: number | null;
@@ -107,6 +109,7 @@ export function analyseFlight(data: FlightData): FlightAnalysis | null {
       launchTime: launch.time,
       launchBy: launch.by,
       startsInFlight: launch.startsInFlight,
+      climbReadFrom: launch.climbReadFrom,
       burnoutTime: crossing,
       apogeeTime: apogee?.time ?? null,
       landingTime: touchdown?.time ?? null,

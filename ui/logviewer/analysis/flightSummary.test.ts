@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { decodeLog } from '../logRecord';
 import { buildLogSeries, type LogSeries, type ValueSeries } from '../logSeries';
 import { summarizeFlight, type FlightSummary, type NoFlight } from './flightSummary';
-import { rowAt, syntheticBenchLog, syntheticFlight, withValue, type FlightShape, type FlightTruth, type SensorNoise } from './syntheticFlight';
+import { rowAt, syntheticBenchLog, syntheticFlight, withValue, type FlightShape, type FlightTruth, type SensorNoise } from '../../testing/syntheticFlight';
 
 const noise = (seed: number): SensorNoise => ({ altitude: 0.5, acceleration: 0.3, voltage: 0.003, seed });
 

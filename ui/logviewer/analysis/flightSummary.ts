@@ -95,7 +95,7 @@ export function summarizeFlight(series: LogSeries): FlightSummary | NoFlight {
     ...events,
     apogeeHeight: events.apogeeAltitude === null ? null : events.apogeeAltitude - events.padAltitude,
     timeToApogee: difference(apogeeTime, launchTime),
-    maxVerticalSpeed: maxVerticalSpeed(data.altitude, estimate, analysis.barometerNoise, launchTime, burnoutTime, apogeeTime ?? lastTime),
+    maxVerticalSpeed: maxVerticalSpeed(data.altitude, estimate, analysis.barometerNoise, events.climbReadFrom, burnoutTime, apogeeTime ?? lastTime),
     maxAcceleration: peak === null ? null : Math.max(0, peak - standardGravity),
     sensorPeakAcceleration: peak,
     largestShock: along && peak !== null ? largestShockAfter(data, boostEnd, peak) : null,

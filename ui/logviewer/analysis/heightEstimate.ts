@@ -68,6 +68,8 @@ export interface HeightEstimate {
   acceleration: Float64Array;
   /** When the ejection shock was felt, or null. */
   ejectionTime: number | null;
+  /** Estimated from the barometer alone: the accelerometer told nothing. */
+  barometerOnly: boolean;
 }
 
 export interface EstimateInput {
@@ -176,7 +178,7 @@ function runOver(run: EstimateRun, n: number): void {
 export function estimateHeight(input: EstimateInput): HeightEstimate {
   const { time } = input.rawAltitude;
   const n = time.length;
-  const out: HeightEstimate = { time, height: new Float64Array(n), speed: new Float64Array(n), acceleration: new Float64Array(n), ejectionTime: null };
+  const out: HeightEstimate = { time, height: new Float64Array(n), speed: new Float64Array(n), acceleration: new Float64Array(n), ejectionTime: null, barometerOnly: input.along === null };
   if (n === 0) return out;
   const run = new EstimateRun(input, out);
   runOver(run, n);

@@ -36,6 +36,7 @@ const rules = {
   climbSeconds: 60,
   padSeconds: 10,
   padBand: 1,
+  dipRecoverySeconds: 0.5,
 } as const;
 
 export interface Launch {
@@ -43,6 +44,11 @@ export interface Launch {
   by: 'boost' | 'climb';
   /** The log's first row is already in flight. */
   startsInFlight: boolean;
+  /**
+   * From when the barometer reads the climb: after the dip it shows as the rocket
+   * leaves (and half a second for its recovery), else from launch.
+   */
+  climbReadFrom: number;
 }
 
 function median(values: Float64Array, from: number, to: number): number {
@@ -116,7 +122,7 @@ function thrustLaunch({ force, altitude }: FlightData): Launch | null {
     highest ??= slidingMaximum(altitude.value);
     if (climbsAfter(altitude, highest, force.time[run.start])) {
       const start = thrustStart(force, run);
-      return { time: start.time, by: 'boost', startsInFlight: start.atFirstRow };
+      return { time: start.time, by: 'boost', startsInFlight: start.atFirstRow, climbReadFrom: start.time };
     }
     from = run.end;
   }
@@ -132,12 +138,15 @@ function climbLaunch({ altitude: { time, value } }: FlightData): Launch | null {
     const bottom = lowest.indexOver(windowStart, i);
     if (value[i] - value[bottom] < rules.climbHeight) continue;
     const padFrom = firstAtOrAfter(time, time[bottom] - rules.padSeconds);
-    if (bottom - padFrom < 3) return { time: time[0], by: 'climb', startsInFlight: true };
+    if (bottom - padFrom < 3) return { time: time[0], by: 'climb', startsInFlight: true, climbReadFrom: time[0] };
     const pad = median(value, padFrom, bottom);
     const band = Math.max(rules.padBand, spreadAround(value, padFrom, bottom, pad));
-    let left = value[bottom] < pad - band ? bottom : i;
+    const dipped = value[bottom] < pad - band;
+    let left = dipped ? bottom : i;
     while (left > 0 && Math.abs(value[left - 1] - pad) > band) left--;
-    return { time: time[left], by: 'climb', startsInFlight: left === 0 };
+    let clear = bottom;
+    while (dipped && clear < i && value[clear] <= pad + band) clear++;
+    return { time: time[left], by: 'climb', startsInFlight: left === 0, climbReadFrom: dipped ? time[clear] + rules.dipRecoverySeconds : time[left] };
   }
   return null;
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { medianFilter } from './medianFilter';
-import { gaussianSource, uniformSource } from './seededRandom';
+import { gaussianSource, uniformSource } from '../../testing/seededRandom';
 
 // The median of a window by sorting it: five samples around each one, three at the ends.
 function reference(values: number[]): number[] {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ValueSeries } from '../logSeries';
 import { rangeStats, type SeriesStats } from './rangeStats';
-import { gaussianSource } from './seededRandom';
+import { gaussianSource } from '../../testing/seededRandom';
 
 const column = (values: number[]) => Float64Array.from(values);
 

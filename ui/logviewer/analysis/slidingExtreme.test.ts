@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { uniformSource } from './seededRandom';
+import { uniformSource } from '../../testing/seededRandom';
 import { slidingMaximum, slidingMinimum } from './slidingExtreme';
 
 describe('slidingMaximum and slidingMinimum', () => {

@@ -8,6 +8,7 @@ const summary: FlightSummary = {
   launchTime: 2.1234,
   launchBy: 'boost',
   startsInFlight: false,
+  climbReadFrom: 2.1,
   burnoutTime: 3.4,
   apogeeTime: 10.5249,
   landingTime: 40.06,

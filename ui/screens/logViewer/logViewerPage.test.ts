@@ -9,7 +9,7 @@ import { ChartWindow } from '../../logviewer/chartWindow';
 import { decodeLog } from '../../logviewer/logRecord';
 import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
 import { firstRowsNote, launchNote } from '../../logviewer/flightAlignment';
-import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syntheticFlight';
+import { syntheticBenchLog, syntheticFlight } from '../../testing/syntheticFlight';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
 import { Visit } from '../../workspace/visit';

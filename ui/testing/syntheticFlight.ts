@@ -4,7 +4,7 @@
 // and a bench log that never leaves the desk. Times are in s, altitudes in m,
 // accelerations in m/s² as the accelerometer reads them (specific force: 1 g at
 // rest, 0 in free fall), all along the Z axis, within a range of ±16 g.
-import type { LogSeries, ValueSeries } from '../logSeries';
+import type { LogSeries, ValueSeries } from '../logviewer/logSeries';
 import { gaussianSource } from './seededRandom';
 
 export interface SensorNoise {
@@ -37,6 +37,24 @@ export interface FlightShape {
   /** How far the battery sags while the motor burns (the tag's current, not the motor's). */
   boostSag: number;
   noise: SensorNoise | null;
+  /** Thrust falls linearly to nothing over this many seconds at the end of the burn. */
+  tailOffSeconds: number;
+  /** Sample rate from apogee on (real logs slow down under the parachute). */
+  descentSampleRate: number;
+  /** Each row at a multiple of this index is logged twice, at the same time. */
+  repeatEvery: number;
+  /** The accelerometer's axes: all three, z alone (x and y read 0), or none (z reads 1 g throughout). */
+  accelerometer: 'three axes' | 'z only' | 'none';
+  /** How far the barometer reads below the truth while the rocket flies faster than Mach 1. */
+  supersonicError: number;
+  /** The ejection at apogee: a shock on the accelerometer, a hump on the barometer, a sag of the battery. */
+  ejection: { shock: number; humpHeight: number; humpSeconds: number; sagVolts: number; sagSeconds: number } | null;
+  /** A barometric dip this deep, lasting 1 s from launch (the rocket's wake on the pad). */
+  launchDip: number;
+  /** After touchdown, the altitude wanders this far (the tag carried, the weather) over the rest. */
+  groundWander: number;
+  /** The barometer's resolution: its readings are whole steps of this size (0: the tag's 1 cm). */
+  barometerStep: number;
 }
 
 export interface FlightTruth {
@@ -75,7 +93,18 @@ export const modelRocket: FlightShape = {
   startVoltage: 4.05,
   boostSag: 0.12,
   noise: null,
+  tailOffSeconds: 0,
+  descentSampleRate: 100,
+  repeatEvery: 0,
+  accelerometer: 'three axes',
+  supersonicError: 0,
+  ejection: null,
+  launchDip: 0,
+  groundWander: 0,
+  barometerStep: 0,
 };
+
+const speedOfSound = 343;
 
 interface Motion {
   /** Height above the pad and vertical speed. */
@@ -92,13 +121,19 @@ class Ascent {
   private speed = 0;
   private step = 1e-4;
   burnoutSpeed = NaN;
+  peakSpeed = 0;
+  /** Where thrust first no longer exceeds drag. */
+  burnoutTime = NaN;
   apogeeTime = NaN;
   apogeeHeight = NaN;
 
   constructor(private readonly shape: FlightShape) {}
 
-  private thrust(time: number): number {
-    return time < this.shape.burnSeconds ? this.shape.thrustAcceleration : 0;
+  thrust(time: number): number {
+    const { burnSeconds, thrustAcceleration, tailOffSeconds } = this.shape;
+    if (time >= burnSeconds) return 0;
+    const left = burnSeconds - time;
+    return left < tailOffSeconds ? (thrustAcceleration * left) / tailOffSeconds : thrustAcceleration;
   }
 
   private acceleration(time: number, speed: number): number {
@@ -127,6 +162,8 @@ class Ascent {
       const before = { time: this.time, height: this.height, speed: this.speed };
       this.advance(h);
       if (h === end - before.time) this.time = end;
+      this.peakSpeed = Math.max(this.peakSpeed, this.speed);
+      if (Number.isNaN(this.burnoutTime) && this.time > 0 && this.thrust(this.time) - this.shape.dragPerMetre * this.speed * Math.abs(this.speed) <= 0) this.burnoutTime = this.time;
       if (this.time === burn) this.burnoutSpeed = this.speed;
       if (this.time > burn && this.speed <= 0) {
         // Apogee inside this step: redo the step up to where the speed crosses zero.
@@ -195,17 +232,18 @@ const logged = (value: number, step: number) => Math.round(value / step) * step;
  * asked, and leaves every value at the tag's resolution (0.01 m, 0.01 m/s²,
  * 0.01 hPa, 1 mV) with accelerations clipped to its range.
  */
-function finishSeries(series: LogSeries, noise: SensorNoise | null): void {
+function finishSeries(series: LogSeries, noise: SensorNoise | null, { lateral = true, barometerStep = 0 } = {}): void {
   const gauss = noise ? gaussianSource(noise.seed) : () => 0;
   const spread = noise?.acceleration ?? 0;
   const axis = (value: number) => logged(Math.max(-accelerometerRange, Math.min(accelerometerRange, value + spread * gauss())), 0.01);
+  const step = barometerStep > 0 ? barometerStep : 0.01;
   const n = series.time.length;
   const { accelX: x, accelY: y, accelZ: z } = series;
   for (let i = 0; i < n; i++) {
-    series.altitude[i] = logged(series.altitude[i] + (noise?.altitude ?? 0) * gauss(), 0.01);
+    series.altitude[i] = logged(logged(series.altitude[i] + (noise?.altitude ?? 0) * gauss(), step), 0.01);
     series.pressure[i] = logged(pressureAt(series.altitude[i]), 0.01);
-    x[i] = axis(x[i]);
-    y[i] = axis(y[i]);
+    x[i] = lateral ? axis(x[i]) : 0;
+    y[i] = lateral ? axis(y[i]) : 0;
     z[i] = axis(z[i]);
     series.magnitude[i] = logged(Math.sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]), 0.01);
     series.voltage[i] = logged(series.voltage[i] + (noise?.voltage ?? 0) * gauss(), 0.001);
@@ -213,9 +251,22 @@ function finishSeries(series: LogSeries, noise: SensorNoise | null): void {
   series.domain = n === 0 ? [NaN, NaN] : [series.time[0], series.time[n - 1]];
 }
 
+/** The rows' times: the log's rate to apogee, the descent's after it, some rows logged twice. */
+function rowTimes(shape: FlightShape, apogeeTime: number, end: number): number[] {
+  const times: number[] = [];
+  for (let t = shape.firstTime, k = 0; t <= end; k++) {
+    times.push(t);
+    if (shape.repeatEvery > 0 && k % shape.repeatEvery === 0) times.push(t);
+    t = t < apogeeTime ? shape.firstTime + (k + 1) / shape.sampleRate : t + 1 / shape.descentSampleRate;
+  }
+  return times;
+}
+
+/** 0 → 1 → 0 over `seconds` from 0: the shape of a brief disturbance. */
+const pulse = (since: number, seconds: number) => (since >= 0 && since <= seconds ? Math.sin((Math.PI * since) / seconds) : 0);
+
 export function syntheticFlight(changes: Partial<FlightShape> = {}): SyntheticLog {
   const shape = { ...modelRocket, ...changes };
-  const period = 1 / shape.sampleRate;
   const launchTime = shape.firstTime + shape.padSeconds + shape.launchOffset;
 
   // The ascent first, to know when the log ends.
@@ -223,49 +274,72 @@ export function syntheticFlight(changes: Partial<FlightShape> = {}): SyntheticLo
   ascent.at(Infinity);
   const apogeeTime = launchTime + ascent.apogeeTime;
   const landingTime = apogeeTime + descentSeconds(shape, ascent.apogeeHeight);
-  const rows = Math.floor((landingTime + shape.restSeconds - shape.firstTime) / period) + 1;
+  const times = rowTimes(shape, apogeeTime, landingTime + shape.restSeconds);
 
-  const series = emptySeries(rows);
+  const series = emptySeries(times.length);
   const replay = new Ascent(shape);
+  const { ejection } = shape;
   let lowestVoltage = Infinity;
-  for (let i = 0; i < rows; i++) {
-    const time = shape.firstTime + i * period;
+  let shockRow = -1;
+  for (let i = 0; i < times.length; i++) {
+    const time = times[i];
     const sinceLaunch = time - launchTime;
+    const sinceApogee = time - apogeeTime;
     let motion: Motion = { height: 0, speed: 0, force: shape.gravity };
     if (sinceLaunch >= 0 && time < landingTime) {
-      const sinceApogee = time - apogeeTime;
       if (sinceApogee <= 0) motion = replay.at(sinceLaunch) ?? motion;
       else {
         const v = shape.descentRate * Math.tanh((shape.gravity * sinceApogee) / shape.descentRate);
         motion = { height: ascent.apogeeHeight - descentFall(shape, sinceApogee), speed: -v, force: (shape.gravity * v * v) / (shape.descentRate * shape.descentRate) };
       }
     }
-    const burning = sinceLaunch >= 0 && sinceLaunch < shape.burnSeconds;
-    const voltage = shape.startVoltage - (0.05 * i) / rows - (burning ? shape.boostSag : 0);
+    let altitude = shape.padAltitude + motion.height;
+    if (Math.abs(motion.speed) > speedOfSound) altitude -= shape.supersonicError;
+    altitude -= shape.launchDip * pulse(sinceLaunch, 1);
+    if (time > landingTime) altitude += (shape.groundWander * (1 - Math.cos((Math.PI * (time - landingTime)) / 10))) / 2;
+    let voltage = shape.startVoltage - (0.05 * i) / times.length - (replay.thrust(sinceLaunch) > 0 && sinceLaunch >= 0 ? shape.boostSag : 0);
+    if (ejection) {
+      altitude += ejection.humpHeight * pulse(sinceApogee, ejection.humpSeconds);
+      if (sinceApogee >= 0 && sinceApogee <= ejection.sagSeconds) voltage -= ejection.sagVolts;
+      if (sinceApogee > 0 && shockRow < 0) shockRow = i;
+    }
     lowestVoltage = Math.min(lowestVoltage, voltage);
     series.time[i] = time;
-    series.altitude[i] = shape.padAltitude + motion.height;
-    series.accelZ[i] = motion.force;
+    series.altitude[i] = altitude;
+    series.accelZ[i] = shape.accelerometer === 'none' ? shape.gravity : motion.force;
     series.voltage[i] = voltage;
   }
-  finishSeries(series, shape.noise);
+  if (ejection && shockRow >= 0) series.accelZ[shockRow] += ejection.shock;
+  finishSeries(series, shape.noise, { lateral: shape.accelerometer === 'three axes', barometerStep: shape.barometerStep });
 
   const sinceApogeeTwo = descentFall(shape, 2);
   return {
     series,
     truth: {
       launchTime,
-      burnoutTime: launchTime + shape.burnSeconds,
+      burnoutTime: launchTime + ascent.burnoutTime,
       apogeeTime,
       landingTime,
       apogeeHeight: ascent.apogeeHeight,
-      maxVerticalSpeed: ascent.burnoutSpeed,
+      maxVerticalSpeed: ascent.peakSpeed,
       maxAcceleration: Math.max(shape.thrustAcceleration, shape.gravity) - 9.80665,
       sensorPeakAcceleration: Math.max(shape.thrustAcceleration, shape.gravity),
       descentRate: (ascent.apogeeHeight - sinceApogeeTwo) / (landingTime - apogeeTime - 2),
       lowestVoltage,
     },
   };
+}
+
+/** The rows whose times lie within [from, to]: a log that starts late or ends early. */
+export function rowsBetween(series: LogSeries, from: number, to: number): LogSeries {
+  let first = 0;
+  while (first < series.time.length && series.time[first] < from) first++;
+  let end = first;
+  while (end < series.time.length && series.time[end] <= to) end++;
+  const cut = { ...series } as LogSeries;
+  for (const name of ['time', 'pressure', 'accelX', 'accelY', 'accelZ', 'gyroX', 'gyroY', 'gyroZ', 'voltage', 'magnitude', 'altitude'] as const) cut[name] = series[name].slice(first, end);
+  cut.domain = end > first ? [cut.time[0], cut.time[cut.time.length - 1]] : [NaN, NaN];
+  return cut;
 }
 
 export interface BenchShape {

@@ -1,9 +1,9 @@
 import { bench, describe } from 'vitest';
-import type { LogSeries } from '../logSeries';
-import { fitSelection } from './fits';
-import { summarizeFlight } from './flightSummary';
-import { valueSeries } from './logOverview';
-import { rangeStats } from './rangeStats';
+import type { LogSeries } from '../logviewer/logSeries';
+import { fitSelection } from '../logviewer/analysis/fits';
+import { summarizeFlight } from '../logviewer/analysis/flightSummary';
+import { valueSeries } from '../logviewer/analysis/logOverview';
+import { rangeStats } from '../logviewer/analysis/rangeStats';
 import { syntheticBenchLog, syntheticFlight } from './syntheticFlight';
 
 // The flight summary, a selection's statistics and a fit on 250 000 rows, each
