@@ -66,7 +66,10 @@ describe('the analysis of a flight in the log viewer', () => {
     assert.ok(Math.abs(number(summary['Flight time']) - expected.flightTime) < 0.5, summary['Flight time']);
     const descent = meanDescent(height);
     assert.ok(Math.abs(number(summary['Descent rate']) - descent) < 0.05 * descent, summary['Descent rate']);
-    assert.match(summary['Max acceleration'], /^\d+\.\d m\/s² \(\d+\.\d\d g\)$/);
+    // The rocket's own, and beside it in smaller type the sensor's peak, 1 g more.
+    const acceleration = summary['Max acceleration'].match(/^(\d+\.\d) m\/s² \(\d+\.\d\d g\) · sensor peak (\d+\.\d) m\/s² \(\d+\.\d\d g\)$/);
+    assert.ok(acceleration, summary['Max acceleration']);
+    assert.ok(Math.abs(Number(acceleration[2]) - Number(acceleration[1]) - 9.8) <= 0.11, summary['Max acceleration']);
     assert.match(summary['Lowest battery voltage'], /^3\.\d\d V$/);
     // The panel lies between the action row and the charts.
     const order = await page.evaluate(() => {
@@ -242,5 +245,33 @@ describe('the analysis of a flight in the log viewer', () => {
 
   it('raised no uncaught error in the page', () => {
     assert.deepEqual(pageErrors, []);
+  });
+});
+
+// The demo's own flights (scripts/demo): 10 000 rows, so a boost of only about 1.5 g, and a
+// coast that reads just under 1 g.
+describe('the analysis of a demo flight with a gentle boost', () => {
+  const demoRows = 10000;
+  const demoSeconds = (demoRows - 1) / 100;
+  const demoAscent = 0.3 * demoSeconds;
+  let session;
+  let page;
+
+  before(async () => {
+    session = await startSession({ tagsim: ['--state', '2', '--generate', '1', '--rows', String(demoRows), '--seed', '2024', '--packet-gap-ms', '0'] });
+    page = await session.app.mainPage();
+    await selectTag(page);
+    await goInApp(page, '/manage/data');
+  });
+  after(async () => {
+    await session?.stop();
+  });
+
+  it('shows a burn time, counted from a launch found at the thrust start', async () => {
+    const [name] = await listedLogs(page);
+    await openLog(page, name);
+    const summary = await shownSummary(page);
+    assert.ok(Math.abs(number(summary['Burn time']) - 0.15 * demoAscent) < 0.05, summary['Burn time']);
+    assert.ok(Math.abs(number(summary['Time to apogee']) - demoAscent) < 0.1, summary['Time to apogee']);
   });
 });
