@@ -58,6 +58,9 @@ const parameters = {
   ejectionAfterSpeed: 10,
   ejectionLockout: 2,
   descentSpeed: -10,
+  padSeconds: 2,
+  groundSpeed: 2,
+  groundSeconds: 10,
 } as const;
 
 export interface HeightEstimate {
@@ -98,13 +101,27 @@ class EstimateRun {
   constructor(
     private readonly input: EstimateInput,
     private readonly out: HeightEstimate,
+    from: number,
   ) {
     const { rawAltitude, along, barometerNoise } = input;
     this.barometerVariance = Math.max(parameters.barometerFloor, barometerNoise) ** 2;
-    this.filter = new VerticalKalman(rawAltitude.value[0], this.barometerVariance, 1, 1);
+    this.filter = new VerticalKalman(rawAltitude.value[from], this.barometerVariance, 1, 1);
     this.driven = along !== null;
-    this.clock = rawAltitude.time[0];
+    this.clock = rawAltitude.time[from];
     this.next = along ? firstAtOrAfter(along.time, this.clock) : 0;
+  }
+
+  /** On the ground again: descending mode, and the speed within 2 m/s of zero for 10 s. */
+  stillSince = NaN;
+
+  /** Whether the estimate may stop after this sample: the flight is over. */
+  landed(t: number): boolean {
+    if (!this.descending || Math.abs(this.filter.speed) > parameters.groundSpeed) {
+      this.stillSince = NaN;
+      return false;
+    }
+    if (Number.isNaN(this.stillSince)) this.stillSince = t;
+    return t - this.stillSince >= parameters.groundSeconds;
   }
 
   /** Takes the accelerometer's samples up to `t`, each in its turn, until the accelerometer is left. */
@@ -171,17 +188,33 @@ class EstimateRun {
   }
 }
 
-function runOver(run: EstimateRun, n: number): void {
-  for (let i = 0; i < n; i++) run.step(i);
+/** Runs the estimate from sample `from` until the flight is over; returns the index after the last sample estimated. */
+function runOver(run: EstimateRun, from: number, n: number, time: Float64Array): number {
+  let i = from;
+  while (i < n) {
+    run.step(i);
+    if (run.landed(time[i++])) break;
+  }
+  return i;
 }
 
+/**
+ * The estimate from 2 s before launch, when the rocket rests on the pad, until it has
+ * rested on the ground for 10 s; NaN outside that stretch, which the estimate does
+ * not tell (and a long log spends most of its rows there).
+ */
 export function estimateHeight(input: EstimateInput): HeightEstimate {
   const { time } = input.rawAltitude;
   const n = time.length;
   const out: HeightEstimate = { time, height: new Float64Array(n), speed: new Float64Array(n), acceleration: new Float64Array(n), ejectionTime: null, barometerOnly: input.along === null };
   if (n === 0) return out;
-  const run = new EstimateRun(input, out);
-  runOver(run, n);
+  const from = firstAtOrAfter(time, input.launchTime - parameters.padSeconds);
+  const run = new EstimateRun(input, out, from);
+  const end = runOver(run, from, n, time);
+  for (const column of [out.height, out.speed, out.acceleration]) {
+    column.fill(NaN, 0, from);
+    column.fill(NaN, end);
+  }
   out.ejectionTime = run.ejectionTime;
   return out;
 }
