@@ -63,6 +63,7 @@ bench: build
 	node bench/logviewer-page.mjs
 	node bench/idle-cpu.mjs
 	node bench/bridge.mjs
+	./bench/realflights/run
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist

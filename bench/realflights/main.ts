@@ -21,11 +21,8 @@ let failures = 0;
 for (const name of names) {
   const reference = JSON.parse(readFileSync(join(folder, `${name}.reference.json`), 'utf8')) as Reference;
   const text = readFileSync(join(folder, `${name}.txt`), 'utf8');
-  const started = performance.now();
   const summary = summarizeFlight(buildLogSeries(decodeLog(text), { smoothed: false }));
-  const took = performance.now() - started;
   console.log(`\n${name}: ${reference.what ?? ''}`);
-  console.log(`  ${reference.rows ?? '?'} rows, summed up in ${took.toFixed(1)} ms`);
   if (summary.kind !== 'flight') {
     console.log('  NO FLIGHT FOUND');
     failures++;
