@@ -103,7 +103,7 @@ describe('the analysis of a flight in the log viewer', () => {
     const perPixel = seconds / box.width;
     assert.ok(Math.abs((await readoutTime(page, 'Altitude')) - apogeeTime) <= 2 * perPixel, `readout at the apogee line: ${await readoutTime(page, 'Altitude')}, apogee ${apogeeTime}`);
 
-    const events = await page.$('.summary input[role="switch"]');
+    const events = await page.$('.summary ::-p-aria(Events)');
     assert.equal(await events.evaluate((input) => input.checked), true);
     await events.click();
     await waitFor(async () => (await columnsInColour(page, 'Altitude', markerColour)).length === 0, { what: 'the markers to go' });
@@ -241,6 +241,33 @@ describe('the analysis of a flight in the log viewer', () => {
     );
     assert.deepEqual(altitude, ['Altitude (m)', '12.00', '12.04', '12.020']);
     assert.equal(await page.$('.summary input[role="switch"]'), null);
+  });
+
+  it('draws the vertical speed on request, with the events, the readout and a row in the selection', async () => {
+    await openLog(page, flightName);
+    await shownSummary(page);
+    const speedTitle = 'Vertical speed';
+    assert.equal(await page.$(`[data-chart-title="${speedTitle}"]`), null, 'off until asked for');
+    const speedSwitch = await page.waitForSelector('.summary ::-p-aria(Vertical speed chart)');
+    await speedSwitch.click();
+    await page.waitForSelector(`[data-chart-title="${speedTitle}"] .u-over`);
+    // The same four events as the six charts, at the same places.
+    await waitFor(async () => (await columnsInColour(page, speedTitle, markerColour)).length === 4, { what: 'the events on the speed chart' });
+    assert.deepEqual(await columnsInColour(page, speedTitle, markerColour), await columnsInColour(page, 'Altitude', markerColour));
+    // The readout follows the pointer on it as on the others: the apogee line reads the apogee's time.
+    const apogeeTime = Number((await summaryRows(page)).Apogee.match(/at (\S+) s/)[1]);
+    const box = await plotBox(page, speedTitle);
+    const x = (await columnsInColour(page, speedTitle, markerColour))[2];
+    await page.mouse.move(x, box.y + box.height / 2);
+    assert.ok(Math.abs((await readoutTime(page, speedTitle)) - apogeeTime) <= 2 * (seconds / box.width), `readout ${await readoutTime(page, speedTitle)}, apogee ${apogeeTime}`);
+    // A selection over the coast tabulates the speed too: falling, about the coast's deceleration.
+    const pointer = await realPointer(session);
+    await pointer.drag(box.x + box.width * 0.2, box.x + box.width * 0.38, box.y + box.height / 2, { shift: true });
+    const speed = await waitFor(async () => (await selectionTable(page))?.rows['Vertical speed (m/s)'] ?? null, { what: 'the speed in the selection' });
+    assert.ok(Number(speed.Slope) < 0, speed.Slope);
+    await page.keyboard.press('Escape');
+    await speedSwitch.click();
+    await waitFor(async () => (await page.$(`[data-chart-title="${speedTitle}"]`)) === null, { what: 'the speed chart to go' });
   });
 
   it('raised no uncaught error in the page', () => {

@@ -69,6 +69,21 @@ export const chartLayouts: readonly ChartLayout[] = [
   { title: 'Battery Voltage', leftTitle: 'voltage (V)', series: [['Voltage (V)', 'voltage']] },
 ];
 
+export const verticalSpeedTitle = 'Vertical speed';
+
+/**
+ * The chart of the flight's vertical speed, from the summary's fused estimate: shown beside the
+ * six on request. Where the estimate does not reach (before launch, after the rocket rests on the
+ * ground) its values are NaN and the chart leaves them out.
+ */
+export function verticalSpeedChart(estimate: { speedTime: Float64Array; speed: Float64Array }, domain: readonly [number, number]): ChartSpec {
+  return {
+    options: { title: verticalSpeedTitle, leftTitle: 'Vertical speed (m/s)', bottomTitle: 'Time (s)', domain: [domain[0], domain[1]], includeZero: false },
+    time: estimate.speedTime,
+    series: [{ name: 'Vertical speed (m/s)', values: estimate.speed }],
+  };
+}
+
 /** The six charts of a log; `grows` as in ChartSpec. The columns are the series' own, not copies. */
 export function buildChartSpecs(series: LogSeries, grows?: object): ChartSpec[] {
   const domain: [number, number] = [series.domain[0], series.domain[1]];

@@ -9,12 +9,12 @@
 // values used by straight lines, across any skipped ones.
 // With no values every statistic is NaN; with one, SD and slope are NaN and the
 // peak to peak and integral are 0.
-import type { ValueSeries } from '../logSeries';
+import type { AnalysedSeries } from './seriesInfo';
 import { blockEnd, blockRows } from './blocks';
 import { rowsInRange } from './rowRange';
 
 export interface SeriesStats {
-  series: ValueSeries;
+  series: AnalysedSeries;
   /** Values used: finite values among the rows in the range. */
   n: number;
   min: number;
@@ -42,7 +42,7 @@ export interface RangeStats {
 }
 
 export interface NamedSeries {
-  name: ValueSeries;
+  name: AnalysedSeries;
   values: Float64Array;
 }
 
@@ -112,7 +112,7 @@ function addCentredSums(time: Float64Array, values: Float64Array, from: number, 
 
 const nothing = { min: NaN, minTime: NaN, max: NaN, maxTime: NaN, mean: NaN, sd: NaN, peakToPeak: NaN, rms: NaN, slope: NaN, integral: NaN };
 
-function seriesStats(name: ValueSeries, time: Float64Array, values: Float64Array): SeriesStats {
+function seriesStats(name: AnalysedSeries, time: Float64Array, values: Float64Array): SeriesStats {
   const rows = values.length;
   const plain = Float64Array.of(0, 0, 0, Infinity, -Infinity, 0, 0, NaN, NaN);
   for (let from = 0; from < rows; from += blockRows) addPlainSums(time, values, from, blockEnd(from, rows), plain);

@@ -2,6 +2,9 @@
 // its label with its unit, and the decimals of the tag's resolution.
 import type { ValueSeries } from '../logSeries';
 
+/** A log's own series, or one the analysis derives from them (shown as a chart of its own). */
+export type AnalysedSeries = ValueSeries | 'verticalSpeed';
+
 export interface SeriesInfo {
   label: string;
   unit: string;
@@ -9,7 +12,7 @@ export interface SeriesInfo {
   decimals: number;
 }
 
-export const seriesInfo: Readonly<Record<ValueSeries, SeriesInfo>> = {
+export const seriesInfo: Readonly<Record<AnalysedSeries, SeriesInfo>> = {
   altitude: { label: 'Altitude', unit: 'm', decimals: 2 },
   accelX: { label: 'Acceleration X', unit: 'm/s²', decimals: 2 },
   accelY: { label: 'Acceleration Y', unit: 'm/s²', decimals: 2 },
@@ -20,10 +23,11 @@ export const seriesInfo: Readonly<Record<ValueSeries, SeriesInfo>> = {
   pressure: { label: 'Pressure', unit: 'hPa', decimals: 2 },
   magnitude: { label: 'Acceleration magnitude', unit: 'm/s²', decimals: 2 },
   voltage: { label: 'Battery voltage', unit: 'V', decimals: 3 },
+  verticalSpeed: { label: 'Vertical speed', unit: 'm/s', decimals: 2 },
 };
 
 /** "Altitude (m)". */
-export const labelWithUnit = (name: ValueSeries) => `${seriesInfo[name].label} (${seriesInfo[name].unit})`;
+export const labelWithUnit = (name: AnalysedSeries) => `${seriesInfo[name].label} (${seriesInfo[name].unit})`;
 
 const powers = ['', '', '²', '³', '⁴'];
 

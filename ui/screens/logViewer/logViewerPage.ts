@@ -122,6 +122,10 @@ export class LogViewer {
     }
   }
 
+  showSpeed(shown: boolean): void {
+    if (shown !== this.core.state.showSpeed) this.core.update({ showSpeed: shown });
+  }
+
   showEvents(shown: boolean): void {
     if (shown !== this.core.state.showEvents) this.core.update({ showEvents: shown });
   }

@@ -42,6 +42,19 @@ describe('a selected time range', () => {
     expect(selection.tableText).toBe('');
   });
 
+  it('adds the vertical speed while its chart is shown, leaving out the rows the estimate does not reach', () => {
+    const selection = new RangeSelection();
+    selection.useSeries(series(0));
+    selection.select(0, 0.4);
+    selection.useSpeed({ time: Float64Array.of(0, 0.1, 0.2, 0.3, 0.4), values: Float64Array.of(NaN, 4, 6, 8, NaN) });
+    const speedRow = get(selection.state).rows.find((cells) => cells[0] === 'Vertical speed (m/s)');
+    // n, Min, its time, Max, its time, Mean.
+    expect(speedRow?.slice(1, 7)).toEqual(['3', '4', '0.10', '8', '0.30', '6']);
+    expect(selection.tableText).toContain('Vertical speed (m/s)\t3\t');
+    selection.useSpeed(null);
+    expect(get(selection.state).rows.map((cells) => cells[0])).not.toContain('Vertical speed (m/s)');
+  });
+
   it('tabulates both flights when two are shown, each row named by its flight, and one again after', () => {
     const selection = new RangeSelection();
     selection.useSeries(series(0));

@@ -42,6 +42,8 @@ export class RangeSelection {
   private series: LogSeries | null = null;
   private stats: RangeStats | null = null;
   private compared: { series: LogSeries; names: readonly [string, string] } | null = null;
+  private speed: { time: Float64Array; values: Float64Array } | null = null;
+  private speedStats: RangeStats | null = null;
   private comparedStats: RangeStats | null = null;
 
   get state(): Readable<SelectionState> {
@@ -56,7 +58,7 @@ export class RangeSelection {
 
   private labelledRows(): string[][] {
     if (!this.stats) return [];
-    if (!this.compared || !this.comparedStats) return statsCells(this.stats);
+    if (!this.compared || !this.comparedStats) return [...statsCells(this.stats), ...(this.speedStats ? statsCells(this.speedStats) : [])];
     const [first, second] = this.compared.names;
     const labelled = (rows: string[][], name: string) => rows.map(([label, ...cells]) => [comparedName(label, name), ...cells]);
     return [...labelled(statsCells(this.stats), first), ...labelled(statsCells(this.comparedStats), second)];
@@ -82,6 +84,13 @@ export class RangeSelection {
     this.recompute(this.current);
   }
 
+  /** The vertical speed's chart, while it is shown: its row joins the table. */
+  useSpeed(speed: { time: Float64Array; values: Float64Array } | null): void {
+    if (speed?.values === this.speed?.values) return;
+    this.speed = speed;
+    this.recompute(this.current);
+  }
+
   chooseFit(fitSeries: ValueSeries, fitModel: FitModel | null): void {
     this.recompute({ ...this.current, fitSeries, fitModel });
   }
@@ -96,12 +105,14 @@ export class RangeSelection {
     if (!range || !series) {
       this.stats = null;
       this.comparedStats = null;
+      this.speedStats = null;
       this.publish({ ...next, range, heading: '', rows: [], fitRows: [], fitCurve: null });
       return;
     }
     const [from, to] = range;
     this.stats = rangeStats(series.time, valueSeries.map((name) => ({ name, values: series[name] })), from, to);
     const second = this.compared?.series;
+    this.speedStats = this.speed ? rangeStats(this.speed.time, [{ name: 'verticalSpeed', values: this.speed.values }], from, to) : null;
     this.comparedStats = second ? rangeStats(second.time, valueSeries.map((name) => ({ name, values: second[name] })), from, to) : null;
     const fit: Fit | NoFit | null = fitModel ? fitSelection(series.time, series[fitSeries], from, to, fitModel) : null;
     this.publish({

@@ -34,6 +34,8 @@ export interface LogViewerState {
   summary: FlightSummary | NoFlight | null;
   // Whether the charts mark launch, burnout, apogee and landing.
   showEvents: boolean;
+  // Whether the vertical speed chart is shown below the six (off until asked for).
+  showSpeed: boolean;
   // A second flight drawn over the first; null when one flight is shown.
   compared: ComparedFlight | null;
   // A second flight is being read.
@@ -95,6 +97,7 @@ export function initialState(): LogViewerState {
     confirming: false,
     summary: null,
     showEvents: true,
+    showSpeed: false,
     compared: null,
     comparing: false,
   };
