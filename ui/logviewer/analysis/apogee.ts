@@ -19,6 +19,7 @@
 // parabola of its last 3 s peaks within 0.25 s of its end: then it ends at apogee.
 import type { HeightEstimate } from './heightEstimate';
 import { quadraticAt } from './localFit';
+import { medianOf } from './middleValue';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
 const rules = {
@@ -86,12 +87,6 @@ function humpStart(altitude: Track, rough: number, lead: number, notBefore: numb
   return null;
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
 function refined(altitude: Track, coastFrom: number, end: number, fallback: Apogee): Apogee {
   const { time } = altitude;
   const to = firstAtOrAfter(time, end) - 1;
@@ -102,7 +97,7 @@ function refined(altitude: Track, coastFrom: number, end: number, fallback: Apog
     if (vertex) vertices.push(vertex);
   }
   if (vertices.length === 0) return fallback;
-  return { time: median(vertices.map((v) => v.time)), altitude: median(vertices.map((v) => v.altitude)) };
+  return { time: medianOf(vertices.map((v) => v.time)), altitude: medianOf(vertices.map((v) => v.altitude)) };
 }
 
 function heightAt(estimate: HeightEstimate, t: number): number {

@@ -13,11 +13,11 @@ import type { FlightData } from './flightData';
 import { standardGravity } from './gravity';
 import { estimateHeight, type HeightEstimate } from './heightEstimate';
 import { findLaunch } from './launch';
+import { medianOf } from './middleValue';
 import { findTouchdown } from './touchdown';
 import { spread } from './branchless';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
-export { standardGravity };
 
 const padSeconds = 5;
 // An accelerometer that never moves this far from its mean tells nothing of a flight.
@@ -70,9 +70,7 @@ function barometerNoise({ rawAltitude, altitude }: FlightData, launchTime: numbe
 }
 
 function medianOver({ time, value }: Track, from: number, to: number): number {
-  const part = value.slice(firstAtOrAfter(time, from), lastAtOrBefore(time, to) + 1).sort();
-  const mid = part.length >> 1;
-  return part.length === 0 ? NaN : part.length % 2 ? part[mid] : (part[mid - 1] + part[mid]) / 2;
+  return medianOf(value, firstAtOrAfter(time, from), lastAtOrBefore(time, to) + 1);
 }
 
 function valueAt({ time, value }: Track, t: number): number {
@@ -125,9 +123,4 @@ export function analyseFlight(data: FlightData): FlightAnalysis | null {
 function padBefore(altitude: Track, launchTime: number): number {
   const pad = medianOver(altitude, launchTime - padSeconds, launchTime - 1e-9);
   return Number.isNaN(pad) ? altitude.value[0] : pad;
-}
-
-/** The flight's events; null when the log holds no launch. */
-export function detectFlightEvents(data: FlightData): FlightEvents | null {
-  return analyseFlight(data)?.events ?? null;
 }

@@ -21,6 +21,7 @@
 import { standardGravity } from './gravity';
 import type { FlightData } from './flightData';
 import { spread } from './branchless';
+import { medianOf } from './middleValue';
 import { slidingMaximum, slidingMinimum, type SlidingExtreme } from './slidingExtreme';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
@@ -51,11 +52,6 @@ export interface Launch {
   climbReadFrom: number;
 }
 
-function median(values: Float64Array, from: number, to: number): number {
-  const part = values.slice(from, to).sort();
-  const mid = part.length >> 1;
-  return part.length % 2 ? part[mid] : (part[mid - 1] + part[mid]) / 2;
-}
 
 interface Run {
   start: number;
@@ -80,7 +76,7 @@ function thrustRun({ time, magnitude }: { time: Float64Array; magnitude: Float64
 function climbsAfter(altitude: Track, highest: SlidingExtreme, time: number): boolean {
   const at = firstAtOrAfter(altitude.time, time);
   const before = firstAtOrAfter(altitude.time, time - 1);
-  const level = at > before ? median(altitude.value, before, at) : altitude.value[Math.min(at, altitude.value.length - 1)];
+  const level = at > before ? medianOf(altitude.value, before, at) : altitude.value[Math.min(at, altitude.value.length - 1)];
   const top = highest.indexOver(at, lastAtOrBefore(altitude.time, time + rules.confirmingSeconds));
   return top >= 0 && altitude.value[top] >= level + rules.confirmingClimb;
 }
@@ -91,7 +87,7 @@ function thrustStart(force: FlightData['force'], run: Run): { time: number; atFi
   const restFrom = firstAtOrAfter(time, time[run.start] - rules.restSeconds);
   let threshold = standardGravity + rules.riseAboveRest;
   if (run.start - restFrom >= 3) {
-    const rest = median(magnitude, restFrom, run.start);
+    const rest = medianOf(magnitude, restFrom, run.start);
     let deviation = 0;
     for (let i = restFrom; i < run.start; i++) deviation += Math.abs(magnitude[i] - rest);
     // The rest level's own noise (a coarse accelerometer) must not pass for thrust.
@@ -139,7 +135,7 @@ function climbLaunch({ altitude: { time, value } }: FlightData): Launch | null {
     if (value[i] - value[bottom] < rules.climbHeight) continue;
     const padFrom = firstAtOrAfter(time, time[bottom] - rules.padSeconds);
     if (bottom - padFrom < 3) return { time: time[0], by: 'climb', startsInFlight: true, climbReadFrom: time[0] };
-    const pad = median(value, padFrom, bottom);
+    const pad = medianOf(value, padFrom, bottom);
     const band = Math.max(rules.padBand, spreadAround(value, padFrom, bottom, pad));
     const dipped = value[bottom] < pad - band;
     let left = dipped ? bottom : i;

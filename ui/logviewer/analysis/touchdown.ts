@@ -8,6 +8,7 @@
 // happens after (the barometer drifting or stepping, the rocket carried back)
 // never moves it. A log with no such stretch ends in the air: no touchdown.
 import { leastSquares } from './leastSquares';
+import { medianOf } from './middleValue';
 import { slidingMaximum, slidingMinimum } from './slidingExtreme';
 import { firstAtOrAfter, lastAtOrBefore, type Track } from './track';
 
@@ -25,11 +26,6 @@ export interface Touchdown {
   ground: number;
 }
 
-function median(values: Float64Array, from: number, to: number): number {
-  const part = values.slice(from, to).sort();
-  const mid = part.length >> 1;
-  return part.length % 2 ? part[mid] : (part[mid - 1] + part[mid]) / 2;
-}
 
 /** The first index from `from` where the altitude stays within `band` for the next 3 s; −1 when none. */
 function firstStill({ time, value }: Track, from: number, band: number): number {
@@ -61,7 +57,7 @@ export function findTouchdown(altitude: Track, apogeeTime: number, barometerNois
   const band = Math.max(rules.bandFloor, rules.noiseBands * barometerNoise);
   const still = firstStill(altitude, firstAtOrAfter(time, apogeeTime + 1), band);
   if (still < 0) return null;
-  const ground = median(value, still, lastAtOrBefore(time, time[still] + rules.groundSeconds) + 1);
+  const ground = medianOf(value, still, lastAtOrBefore(time, time[still] + rules.groundSeconds) + 1);
   // The descent: the samples of the 4 s before that stand clear above the ground.
   let last = still;
   while (last > 0 && value[last] <= ground + band / 2) last--;
