@@ -30,9 +30,12 @@ function meanDirection(force: ForceTrack, from: number, to: number): [number, nu
 
 /**
  * The unit vector of the long axis: the mean reading over the 2 s before launch
- * when it is about 1 g (the rocket at rest), else over the first 0.3 s of thrust.
+ * when it is about 1 g (the rocket at rest), else over the first 0.3 s of thrust
+ * when launch was found by its thrust. A log that starts in the coast has
+ * neither (its reading there is drag, along the axis but pointing down): the
+ * tag's z axis, its long axis, stands.
  */
-export function longAxis(force: ForceTrack, launchTime: number): [number, number, number] {
+export function longAxis(force: ForceTrack, launchTime: number, byThrust: boolean): [number, number, number] {
   const launch = firstAtOrAfter(force.time, launchTime);
   const restFrom = firstAtOrAfter(force.time, launchTime - 2);
   const restTo = firstAtOrAfter(force.time, launchTime - 0.05);
@@ -43,7 +46,8 @@ export function longAxis(force: ForceTrack, launchTime: number): [number, number
     const rest = meanDirection(force, restFrom, restTo);
     if (rest && Math.abs(level / standardGravity - 1) < 0.3) return rest;
   }
-  return meanDirection(force, launch, firstAtOrAfter(force.time, launchTime + 0.3)) ?? [0, 0, 1];
+  const thrust = byThrust ? meanDirection(force, launch, firstAtOrAfter(force.time, launchTime + 0.3)) : null;
+  return thrust ?? [0, 0, 1];
 }
 
 export function alongFlight(force: ForceTrack, axis: [number, number, number]): AlongFlight {

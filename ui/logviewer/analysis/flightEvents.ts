@@ -88,7 +88,7 @@ export function analyseFlight(data: FlightData): FlightAnalysis | null {
   const { altitude, force } = data;
   if (!launch || firstAtOrAfter(altitude.time, launch.time) >= altitude.time.length) return null;
   const tells = force.time.length > 2 && spread(force.magnitude) > accelerometerSpan;
-  const along = tells ? alongFlight(force, longAxis(force, launch.time)) : null;
+  const along = tells ? alongFlight(force, longAxis(force, launch.time, launch.by === 'boost')) : null;
   const noise = barometerNoise(data, launch.time);
   const estimate = estimateHeight({ rawAltitude: data.altitude, along, force, launchTime: launch.time, barometerNoise: noise });
 

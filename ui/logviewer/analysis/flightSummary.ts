@@ -89,13 +89,15 @@ export function summarizeFlight(series: LogSeries): FlightSummary | NoFlight {
   const { launchTime, burnoutTime, apogeeTime, landingTime } = events;
   const lastTime = estimate.time[estimate.time.length - 1];
   const boostEnd = burnoutTime ?? apogeeTime ?? lastTime;
-  const peak = along ? sensorPeak(data, launchTime, boostEnd) : null;
+  // A log that starts after the boost holds neither its peak speed nor its thrust.
+  const afterBoost = events.startsInFlight && events.launchBy === 'climb';
+  const peak = along && !afterBoost ? sensorPeak(data, launchTime, boostEnd) : null;
   return {
     kind: 'flight',
     ...events,
     apogeeHeight: events.apogeeAltitude === null ? null : events.apogeeAltitude - events.padAltitude,
     timeToApogee: difference(apogeeTime, launchTime),
-    maxVerticalSpeed: maxVerticalSpeed(data.altitude, estimate, analysis.barometerNoise, events.climbReadFrom, burnoutTime, apogeeTime ?? lastTime),
+    maxVerticalSpeed: afterBoost ? null : maxVerticalSpeed(data.altitude, estimate, analysis.barometerNoise, events.climbReadFrom, burnoutTime, apogeeTime ?? lastTime),
     maxAcceleration: peak === null ? null : Math.max(0, peak - standardGravity),
     sensorPeakAcceleration: peak,
     largestShock: along && peak !== null ? largestShockAfter(data, boostEnd, peak) : null,

@@ -87,6 +87,15 @@ describe('summarizeFlight on the effects of real flights', () => {
     expect(flightNotes(summary)[0]).toMatch(/^The log ends at \d+ m, still climbing$/);
   });
 
+  it('reads a log that starts in the coast along the tag\'s long axis, not the drag\'s direction', () => {
+    const { series, truth } = syntheticFlight({ noise, dragPerMetre: 0.002 });
+    const coasting = flight(rowsBetween(series, truth.burnoutTime + 0.2, Infinity));
+    expect(coasting.startsInFlight).toBe(true);
+    expect(Math.abs((coasting.apogeeTime ?? NaN) - truth.apogeeTime)).toBeLessThan(0.5);
+    // Its fastest climb and its thrust came before its first row.
+    expect(coasting).toMatchObject({ maxVerticalSpeed: null, maxAcceleration: null, burnTime: null });
+  });
+
   it('counts the time to apogee from the first row of a log that starts in flight, and says so', () => {
     const { series, truth } = syntheticFlight({ noise });
     const late = rowsBetween(series, truth.launchTime + 0.3, Infinity);

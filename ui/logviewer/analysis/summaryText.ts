@@ -52,6 +52,7 @@ export function flightSummaryRows(s: FlightSummary): SummaryRow[] {
 export function flightNotes(s: FlightSummary): string[] {
   const notes: string[] = [];
   if (s.startsInFlight) notes.push('The log starts in flight: Time to apogee counts from its first row');
+  if (s.startsInFlight && s.launchBy === 'climb') notes.push('The boost came before the first row: no max vertical speed, acceleration or burn time');
   if (s.endsIn === 'climb') notes.push(`The log ends at ${heightInWords(s.endHeight)}, still climbing`);
   if (s.endsIn === 'descent') notes.push(`The log ends ${heightInWords(s.endHeight)} up, still descending`);
   if (s.launchBy === 'climb' && s.sensorPeakAcceleration === null) notes.push('The accelerometer reads 1 g throughout: launch and apogee are found by the altitude alone');
