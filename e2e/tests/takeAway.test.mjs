@@ -65,7 +65,7 @@ describe('taking a flight away from the log viewer', () => {
   it('saves the six charts as one PNG under the log name, at twice the width they have on screen', async () => {
     const chartWidth = await page.$eval('.line-chart', (chart) => chart.getBoundingClientRect().width);
     await clickButton(page, 'Save image');
-    const data = await savedFile(join(downloadDir, `${flightName}.png`));
+    const data = await savedFile(join(downloadDir, flightName.replace(/\.csv$/, '.png')));
     assert.ok(isPng(data), 'the saved file is not a PNG');
     const image = decodePng(data);
     assert.ok(image.width >= 2 * chartWidth, `the picture is ${image.width} px wide, the charts ${chartWidth} px on screen`);
@@ -91,7 +91,7 @@ describe('taking a flight away from the log viewer', () => {
     await student.click();
     await page.keyboard.type('Ada Lovelace');
     await clickButton(page, 'Flight report');
-    const path = join(downloadDir, `${flightName}.pdf`);
+    const path = join(downloadDir, flightName.replace(/\.csv$/, '.pdf'));
     await waitForText(page, `Saved ${path}`, { timeout: 30000 });
     await savedFile(path);
     const info = (await run('pdfinfo', [path])).stdout;

@@ -2,6 +2,7 @@
 // then each chart under its title and its series' names, in the order the
 // screen shows them, on paper colours so that the picture prints well.
 import type { PaperLook } from './chartRender';
+import { baseName } from './logBaseName';
 
 export interface ImageChart {
   title: string;
@@ -125,5 +126,5 @@ export function pngOf(canvas: HTMLCanvasElement): Promise<Blob> {
 
 /** The name a saved picture of the log `logName` is proposed under. */
 export function imageFileName(logName: string): string {
-  return `${logName}.png`;
+  return `${baseName(logName)}.png`;
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { valueSeries } from './analysis/logOverview';
+import { imageFileName } from './chartImage';
 import { emptyReportFields, reportFileName, reportLayout, summaryMissingText, type ReportInput } from './reportLayout';
 
 const flight: FlightSummary = {
@@ -82,8 +83,17 @@ describe('reportLayout', () => {
     expect(reportLayout({ ...input, summary: null }).summary).toEqual({ kind: 'missing', message: summaryMissingText });
   });
 
-  it('starts with empty fields and proposes the log name as the file name', () => {
+  it('starts with empty fields', () => {
     expect(Object.values(emptyReportFields)).toEqual(['', '', '', '']);
-    expect(reportFileName('1765800000000.csv')).toBe('1765800000000.csv.pdf');
+  });
+
+  it.each([
+    ['1765800000000.csv', '1765800000000.pdf', '1765800000000.png'],
+    ['flight.CSV', 'flight.pdf', 'flight.png'],
+    ['flight.csv.csv', 'flight.csv.pdf', 'flight.csv.png'],
+    ['LOG_0002.TXT', 'LOG_0002.TXT.pdf', 'LOG_0002.TXT.png'],
+    ['.csv', '.csv.pdf', '.csv.png'],
+  ])('offers the report and picture of %j as %j and %j', (log, report, image) => {
+    expect([reportFileName(log), imageFileName(log)]).toEqual([report, image]);
   });
 });

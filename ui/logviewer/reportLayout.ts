@@ -3,6 +3,7 @@
 // charts follow. The report's page lays these out; the host prints it to PDF.
 import { writable } from 'svelte/store';
 import { deviceModels } from '../workspace/deviceModels';
+import { baseName } from './logBaseName';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { flightSummaryRows, noFlightMessage, noFlightRows, type SeriesOverviewRow, type SummaryRow } from './analysis/summaryText';
 
@@ -83,7 +84,7 @@ export function reportLayout({ logName, tag, startText, summary, fields }: Repor
 
 /** The name a saved report of the log `logName` is proposed under. */
 export function reportFileName(logName: string): string {
-  return `${logName}.pdf`;
+  return `${baseName(logName)}.pdf`;
 }
 
 /** Width in CSS pixels that a chart is drawn at for the page, and how much denser than the screen. */
