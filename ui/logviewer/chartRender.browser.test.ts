@@ -46,8 +46,8 @@ describe('composeChartImage', () => {
   it('stacks the charts under the title with nothing of them left blank', async () => {
     const drawing = { window: null, overlay: noOverlay, width: 500, height: 150, scale: 2 };
     const canvases = await Promise.all([altitude, altitude].map((chart) => renderChart(chart, drawing)));
-    const charts = canvases.map((canvas, i) => ({ title: `Chart ${i}`, legend: ['Altitude (m)'], canvas }));
-    const image = composeChartImage('1765800000000.csv', charts, 2 * devicePixelRatio, paperLook);
+    const charts = canvases.map((canvas, i) => ({ title: `Chart ${i}`, legend: [{ name: 'Altitude (m)', colour: paperLook.series[0] }], canvas }));
+    const image = composeChartImage('1765800000000.csv', [], charts, 2 * devicePixelRatio, paperLook);
     expect(image.width).toBeGreaterThan(canvases[0].width);
     expect(image.height).toBeGreaterThan(2 * canvases[0].height);
     // The lower half holds the second chart's series.

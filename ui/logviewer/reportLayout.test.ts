@@ -36,6 +36,8 @@ const input: ReportInput = {
   startText: '3:20:00 PM, Mon Dec 15 2025',
   summary: flight,
   fields: { Student: '  Ada  ', Class: '7b', Rocket: '', Notes: 'Windy.\nSecond launch.' },
+  notes: [],
+  compared: null,
 };
 
 describe('reportLayout', () => {
@@ -81,6 +83,25 @@ describe('reportLayout', () => {
     ]);
 
     expect(reportLayout({ ...input, summary: null }).summary).toEqual({ kind: 'missing', message: summaryMissingText });
+  });
+
+  it('prints what the charts show, and both flights side by side with the note on their times', () => {
+    const notes = [{ text: 'Incomplete log: 4.1 of 12.9 MB received', warning: true }, { text: 'Raw values' }];
+    const layout = reportLayout({
+      ...input,
+      notes,
+      compared: { names: ['a.csv', 'b.csv'], summaries: [flight, { ...flight, apogeeTime: 9 }], note: 'Times are given as the charts show them: t = 0 is each launch.' },
+    });
+    expect(layout.notes).toEqual(notes);
+    expect(layout.title).toBe('Flight report: a.csv compared with b.csv');
+    expect(layout.summary.kind === 'compared' && [layout.summary.names, layout.summary.note, layout.summary.rows[0]]).toEqual([
+      ['a.csv', 'b.csv'],
+      'Times are given as the charts show them: t = 0 is each launch.',
+      { label: 'Apogee', texts: ['312.4 m at 10.52 s', '312.4 m at 9.00 s'] },
+    ]);
+    // A second flight still being summed up: the report says the summary is missing rather than show one flight as if alone.
+    const pending = reportLayout({ ...input, compared: { names: ['a.csv', 'b.csv'], summaries: [flight, null], note: '' } });
+    expect(pending.summary).toEqual({ kind: 'missing', message: summaryMissingText });
   });
 
   it('starts with empty fields', () => {
