@@ -35,8 +35,9 @@ function lineProblem(line: string): string {
   return `${columnNames[empty]} is empty`;
 }
 
+// A field of more than 308 digits reads as infinite: no more a number the charts or the filter can use.
 function firstNaN(numbers: readonly Float64Array[], row: number): number {
-  for (let k = 0; k < fieldCount; k++) if (Number.isNaN(numbers[k][row])) return k;
+  for (let k = 0; k < fieldCount; k++) if (!Number.isFinite(numbers[k][row])) return k;
   return -1;
 }
 

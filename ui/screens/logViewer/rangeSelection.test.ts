@@ -94,6 +94,28 @@ describe('a selected time range', () => {
     expect(parseFloat(lines[fitAt + 1][1])).toBeCloseTo(10, 6);
   });
 
+  it('moves with the first flight\'s times when a second flight shifts them, and back, covering the same rows', () => {
+    const selection = new RangeSelection();
+    const shifted = (offset: number) => ({ ...series(0), time: series(0).time.map((t) => t - offset) });
+    selection.useSeries(series(0), true);
+    selection.select(0.1, 0.3);
+    selection.chooseFit('altitude', 'Linear');
+    const before = get(selection.state);
+    selection.useShift(0.2);
+    selection.useSeries(shifted(0.2), true);
+    const moved = get(selection.state);
+    expect(moved.range).toEqual([-0.1, 0.1]);
+    expect(moved.heading).toBe('from -0.10 s to 0.10 s (Δt 0.20 s)');
+    // n, Min, Max and Mean of the same rows; their times on the moved axis.
+    const cells = (state: typeof before) => state.rows.find((row) => row[0] === 'Altitude (m)')!;
+    expect([1, 2, 4, 6].map((k) => cells(moved)[k])).toEqual([1, 2, 4, 6].map((k) => cells(before)[k]));
+    expect([cells(moved)[3], cells(moved)[5]]).toEqual(['-0.10', '0.10']);
+    expect(parseFloat(moved.fitRows[0].text)).toBeCloseTo(parseFloat(before.fitRows[0].text), 9);
+    selection.useShift(0);
+    selection.useSeries(series(0), true);
+    expect(get(selection.state).range).toEqual([0.1, 0.3]);
+  });
+
   it('knows the chart of every series', () => {
     expect(valueSeries.map(chartOf)).toEqual([
       'Altitude',

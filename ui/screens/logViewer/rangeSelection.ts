@@ -47,6 +47,8 @@ export class RangeSelection {
   private series: LogSeries | null = null;
   private stats: RangeStats | null = null;
   private compared: { series: LogSeries; names: readonly [string, string] } | null = null;
+  // How far the shown times lie before the log's own (a second flight moves the first's axis).
+  private shift = 0;
   private comparedStats: RangeStats | null = null;
 
   get state(): Readable<SelectionState> {
@@ -92,6 +94,19 @@ export class RangeSelection {
     if (compared?.series === this.compared?.series) return;
     this.compared = compared;
     this.recompute(this.current);
+  }
+
+  /**
+   * The first flight's times are shown `shift` seconds earlier than its log's own (0 with one
+   * flight): a selection moves with them, so that it keeps covering the same rows, and its
+   * heading says where they now lie.
+   */
+  useShift(shift: number): void {
+    const moved = this.shift - shift;
+    this.shift = shift;
+    const range = this.current.range;
+    if (moved === 0 || !range) return;
+    this.recompute({ ...this.current, range: [shownTime(range[0] + moved), shownTime(range[1] + moved)] });
   }
 
   chooseFit(fitSeries: ValueSeries, fitModel: FitModel | null): void {
