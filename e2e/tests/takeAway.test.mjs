@@ -92,7 +92,6 @@ describe('taking a flight away from the log viewer', () => {
     await page.keyboard.type('Ada Lovelace');
     await clickButton(page, 'Flight report');
     const path = join(downloadDir, flightName.replace(/\.csv$/, '.pdf'));
-    await waitForText(page, `Saved ${path}`, { timeout: 30000 });
     await savedFile(path);
     const info = (await run('pdfinfo', [path])).stdout;
     const pages = Number(info.match(/^Pages:\s+(\d+)/m)?.[1]);

@@ -31,7 +31,6 @@ const input = {
 function harness(answer: () => Promise<string | null>) {
   const seen = {
     drawings: [] as unknown[],
-    saved: [] as string[],
     errors: [] as string[],
     asked: [] as string[],
     reportWhileSaving: null as TakeAwayState['report'],
@@ -54,7 +53,6 @@ function harness(answer: () => Promise<string | null>) {
       seen.steps.push(`present ${report.layout.title}`);
       return () => seen.steps.push('take down');
     },
-    showSaved: (text) => seen.saved.push(text),
     showError: (text) => seen.errors.push(text),
   };
   const takeAway = new TakeAway(deps);
@@ -63,26 +61,26 @@ function harness(answer: () => Promise<string | null>) {
 }
 
 describe('TakeAway.saveReport', () => {
-  it('lays the report out with every chart at print width in the window shown, asks the host, and says where it went', async () => {
+  it('lays the report out with every chart at print width in the window shown, and asks the host, which says where it went', async () => {
     const { takeAway, seen, state } = harness(async () => '/home/ada/1765800000000.csv.pdf');
     await takeAway.saveReport(shown, input);
     expect(seen.asked).toEqual(['1765800000000.pdf']);
     expect(seen.reportWhileSaving?.layout.title).toBe('Flight report: 1765800000000.csv');
     expect(seen.reportWhileSaving?.charts.map((one) => one.title)).toEqual(['Altitude', 'Pressure']);
     expect(seen.drawings).toEqual([0, 1].map(() => expect.objectContaining({ window: [0.2, 0.8], width: 700, scale: 2 })));
-    expect(seen.saved).toEqual(['Saved /home/ada/1765800000000.csv.pdf']);
+    expect(seen.errors).toEqual([]);
     expect(seen.reportWhileSaving?.layout.notes).toEqual(shown.notes);
     expect(seen.steps).toEqual(['present Flight report: 1765800000000.csv', 'save', 'take down']);
     expect(state()).toEqual({ savingImage: false, savingReport: false, report: null });
   });
 
   it.each([
-    ['cancelled: nothing said', async () => null, [], []],
-    ['failed: the reason shown', async () => Promise.reject(new Error('Could not save /x.pdf: no room')), [], ['Could not save /x.pdf: no room']],
-  ])('%s, and the print layout is taken down', async (_case, answer, saved, errors) => {
+    ['cancelled: nothing said', async () => null, []],
+    ['failed: the reason shown', async () => Promise.reject(new Error('Could not save /x.pdf: no room')), ['Could not save /x.pdf: no room']],
+  ])('%s, and the print layout is taken down', async (_case, answer, errors) => {
     const { takeAway, seen, state } = harness(answer as () => Promise<string | null>);
     await takeAway.saveReport(shown, input);
-    expect([seen.saved, seen.errors]).toEqual([saved, errors]);
+    expect(seen.errors).toEqual(errors);
     expect(seen.steps.at(-1)).toBe('take down');
     expect(state().report).toBeNull();
     expect(state().savingReport).toBe(false);

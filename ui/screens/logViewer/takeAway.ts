@@ -53,7 +53,6 @@ export interface TakeAwayDeps {
   // while the user answers the save dialog (a tag unplugged) must not leave another page to print.
   present: (report: PrintedReport) => Promise<() => void>;
   showError: (text: string) => void;
-  showSaved: (text: string) => void;
 }
 
 const defaultDeps: Omit<TakeAwayDeps, 'present'> = {
@@ -61,7 +60,6 @@ const defaultDeps: Omit<TakeAwayDeps, 'present'> = {
   download: offerDownload,
   saveReport: (fileName) => invoke<string | null>('save_report', { fileName }),
   showError: toasts.error,
-  showSaved: toasts.success,
 };
 
 // Twice the screen's pixel density: the picture stays sharp when printed or enlarged.
@@ -128,9 +126,9 @@ export class TakeAway {
       this.update({ report });
       takeDown = await this.deps.present(report);
       markStep(marks.reportLaidOut);
-      const saved = await this.deps.saveReport(reportFileName(input.logName));
+      // The host tells where it went, as it tells of a saved CSV or picture (null: the user cancelled).
+      await this.deps.saveReport(reportFileName(input.logName));
       markStep(marks.reportSaved);
-      if (saved !== null) this.deps.showSaved(`Saved ${saved}`);
     } catch (error) {
       this.deps.showError(errorText(error));
     } finally {
