@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { composeChartImage } from './chartImage';
-import { paperLook, renderChart } from './chartRender';
+import { chartLegend, paperLook, renderChart } from './chartRender';
 import type { ChartSpec } from './chartSpecs';
 
 const time = Float64Array.from({ length: 2000 }, (_, i) => i / 100);
@@ -39,6 +39,22 @@ describe('renderChart', () => {
     const quiet = await renderChart(altitude, { ...drawing, window: [2, 8] });
     expect(pixelsOf(quiet, paperLook.overlay.marker)).toBe(0);
     expect(document.querySelectorAll('.uplot')).toHaveLength(0);
+  });
+
+  it('draws a second flight over the first, each in its own colour family, and names both in the legend', async () => {
+    const second = Float64Array.from(time, (t) => 150 * Math.cos(t / 4));
+    const compared: ChartSpec = {
+      ...altitude,
+      series: [{ name: 'Altitude (m) · a.csv', values: altitude.series[0].values }],
+      second: { time: time.map((t) => t - 3), series: [{ name: 'Altitude (m) · b.csv', values: second }] },
+    };
+    expect(chartLegend(compared)).toEqual([
+      { name: 'Altitude (m) · a.csv', colour: paperLook.firstFlight[0] },
+      { name: 'Altitude (m) · b.csv', colour: paperLook.secondFlight[0] },
+    ]);
+    const canvas = await renderChart(compared, { window: null, overlay: noOverlay, width: 600, height: 200, scale: 2 });
+    expect(pixelsOf(canvas, paperLook.firstFlight[0])).toBeGreaterThan(600);
+    expect(pixelsOf(canvas, paperLook.secondFlight[0])).toBeGreaterThan(600);
   });
 });
 
