@@ -108,7 +108,9 @@ describe('taking a flight away from the log viewer', () => {
     // The tag is named (by its model when it has no name of its own) with its serial number.
     assert.match(text, /Tag:\s+\S/);
     assert.doesNotMatch(text, /Tag:\s+Unknown|Serial number:\s+Unknown/);
-    for (const control of ['Save image', 'Download as CSV', 'Delete', 'Back', 'Reset zoom', 'Smoothed', 'Report details']) {
+    // Which values the charts show is said once, as a note; the Raw/Smoothed switch is not printed.
+    assert.equal(text.split('Smoothed values').length, 2, text.slice(0, 800));
+    for (const control of ['Save image', 'Download as CSV', 'Delete', 'Back', 'Reset zoom', 'Raw', 'Report details']) {
       assert.ok(!text.includes(control), `the control "${control}" is printed`);
     }
     // Charts are pictures in the PDF: six of them.
