@@ -36,6 +36,21 @@ function lineProblem(line: string): string {
 }
 
 // A field of more than 308 digits reads as infinite: no more a number the charts or the filter can use.
+function allFinite(numbers: readonly Float64Array[], count: number): boolean {
+  for (const column of numbers) {
+    for (let r = 0; r < count; r++) if (!Number.isFinite(column[r])) return false;
+  }
+  return true;
+}
+
+// Lines but a last empty one (the line feed that ends a record); other empty lines count, and
+// send the caller the long way, which tells them from lines that are no rows.
+function linesWithText(text: string): number {
+  let lines = 0;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) lines++;
+  return text.length === 0 || text.endsWith('\n') ? lines : lines + 1;
+}
+
 function firstNaN(numbers: readonly Float64Array[], row: number): number {
   for (let k = 0; k < fieldCount; k++) if (!Number.isFinite(numbers[k][row])) return k;
   return -1;
@@ -48,6 +63,9 @@ function firstNaN(numbers: readonly Float64Array[], row: number): number {
 export function readableRows(log: DecodedLog, firstRow = 1): ReadableRows {
   const { text, numbers } = log;
   const count = log.rows.length;
+  // The common case at the cost of two passes over typed arrays and the text's line feeds:
+  // every row a number throughout, and a row on every line but a last empty one.
+  if (allFinite(numbers, count) && count === linesWithText(text)) return { numbers, skipped: 0, firstProblem: null };
   const keep = new Uint8Array(count).fill(1);
   let kept = count;
   let skipped = 0;
