@@ -121,24 +121,6 @@ describe('saved logs opened without a tag', () => {
     assert.equal(await chartTitles(page).then((titles) => titles.length), 0);
   });
 
-  it('charts the rows it can read and says how many lines it left out and where the first was', async () => {
-    const lines = flightRecord(20).split('\n');
-    lines[50] = lines[50].replace(/,[^,]*$/, ',x');
-    lines.splice(100, 0, 'hello');
-    const file = join(files, 'patchy.csv');
-    await writeFile(file, savedCsv(lines.join('\n')));
-    await openFromDeviceList(file);
-    await waitForCharts();
-    // Row 1 of the file is its header: the record's 51st line is its row 52.
-    await waitForText(page, '2 lines could not be read and are not charted. Row 52: the altitude is not a number');
-    await waitForText(page, 'Apogee');
-    await clickButton(page, 'Raw');
-    await waitForCharts();
-    assert.ok(!(await bodyText(page)).includes('Mean is NaN'));
-    await clickButton(page, 'Back');
-    await waitFor(async () => (await path()) === '/', { what: 'the device list' });
-  });
-
   it('reads only files the user chose', async () => {
     const other = join(files, 'other.csv');
     await writeFile(other, savedCsv(flightRecord(5)));
@@ -255,5 +237,27 @@ describe('saved logs opened without a tag', () => {
     await clickButton(page, 'Remove compared flight');
     await waitFor(async () => (await legends())[0].join('|') === 'Time (s)|Altitude (m)', { what: 'one flight again' });
     assert.ok(!(await bodyText(page)).includes('aligned at'));
+  });
+
+  it('charts the rows it can read and says how many lines it left out and where the first was', async () => {
+    const lines = flightRecord(20).split('\n');
+    lines[50] = lines[50].replace(/,[^,]*$/, ',x');
+    lines.splice(100, 0, 'hello');
+    const file = join(files, 'patchy.csv');
+    await writeFile(file, savedCsv(lines.join('\n')));
+    await page.evaluate(() => {
+      history.pushState(null, '', '/');
+      dispatchEvent(new PopStateEvent('popstate'));
+    });
+    await openFromDeviceList(file);
+    await waitForCharts();
+    // Row 1 of the file is its header: the record's 51st line is its row 52.
+    await waitForText(page, '2 lines could not be read and are not charted. Row 52: the altitude is not a number');
+    await waitForText(page, 'Apogee');
+    await clickButton(page, 'Raw');
+    await waitForCharts();
+    assert.ok(!(await bodyText(page)).includes('Mean is NaN'));
+    await clickButton(page, 'Back');
+    await waitFor(async () => (await path()) === '/', { what: 'the device list' });
   });
 });
