@@ -26,7 +26,7 @@ export const selectionTable = (page) =>
         return [cells[0], Object.fromEntries(header.map((title, i) => [title, cells[i]]))];
       }),
     );
-    return { heading: panel.querySelector('.selection__range').textContent.trim(), header, rows };
+    return { heading: panel.querySelector('.selection__range').textContent.trim(), values: panel.querySelector('.selection__values').textContent.trim(), header, rows };
   });
 
 // The fit's rows as { label: text }.

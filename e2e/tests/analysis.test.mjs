@@ -128,6 +128,7 @@ describe('the analysis of a flight in the log viewer', () => {
     await waitFor(() => selectionTable(page), { what: 'the Selection panel' });
 
     const table = await selectionTable(page);
+    assert.equal(table.values, 'Smoothed values');
     assert.deepEqual(table.header, ['Series', 'n', 'Min', 'Min at (s)', 'Max', 'Max at (s)', 'Mean', 'SD', 'Peak to peak', 'RMS', 'Slope', 'Integral']);
     assert.equal(Object.keys(table.rows).length, 10);
     const range = table.heading.match(/^from (\S+) s to (\S+) s \(Δt (\S+) s\)$/);
@@ -147,6 +148,7 @@ describe('the analysis of a flight in the log viewer', () => {
     // The table follows the values on screen: the raw altitude's noise is not smoothed away.
     await clickButton(page, 'Raw');
     await waitFor(async () => (await selectionTable(page)).rows['Altitude (m)'].SD !== altitude.SD, { what: 'the raw values in the table' });
+    assert.equal((await selectionTable(page)).values, 'Raw values');
     await clickButton(page, 'Smoothed');
     await waitFor(async () => (await selectionTable(page)).rows['Altitude (m)'].SD === altitude.SD, { what: 'the smoothed values in the table' });
 
@@ -166,8 +168,10 @@ describe('the analysis of a flight in the log viewer', () => {
     const pasted = await waitFor(() => page.$eval('#paste-here', (area) => area.value || null), { what: 'the pasted table' });
     await page.$eval('#paste-here', (area) => area.remove());
     const lines = pasted.trim().split('\n').map((line) => line.split('\t'));
-    assert.deepEqual(lines[0], table.header);
-    assert.equal(lines.length, 11);
+    // Whose values over which range, then the table.
+    assert.deepEqual(lines[0], [`Smoothed values ${table.heading}`]);
+    assert.deepEqual(lines[1], table.header);
+    assert.equal(lines.length, 12);
     assert.deepEqual(lines.find((cells) => cells[0] === 'Altitude (m)'), Object.values(altitude));
 
     // A quadratic fit of the altitude while coasting: the deceleration is 2a.
@@ -184,6 +188,35 @@ describe('the analysis of a flight in the log viewer', () => {
     const deceleration = coastDeceleration(apogee);
     assert.ok(Math.abs(2 * number(fit.a) + deceleration) < 0.02 * deceleration, `2a = ${2 * number(fit.a)}, expected ${-deceleration}`);
     assert.ok(Number(fit['r²']) > 0.999, fit['r²']);
+
+    // Copied again, the fit comes with the table.
+    await clickButton(page, 'Copy');
+    await page.evaluate(() => {
+      const area = document.createElement('textarea');
+      area.id = 'paste-again';
+      document.body.append(area);
+      area.focus();
+    });
+    await pointer.key('ctrl+v');
+    const withFit = await waitFor(() => page.$eval('#paste-again', (area) => area.value || null), { what: 'the pasted table and fit' });
+    await page.$eval('#paste-again', (area) => area.remove());
+    const fitLines = withFit.trim().split('\n').map((line) => line.split('\t'));
+    const fitAt = fitLines.findIndex((cells) => cells[0] === 'Quadratic fit of Altitude (m)');
+    assert.ok(fitAt > 11, withFit);
+    assert.deepEqual(fitLines.slice(fitAt + 1).map(([label]) => label), Object.keys(fit));
+    assert.equal(fitLines[fitAt + 1][1], fit.a);
+
+    // Escape on "Confirm Delete" is its Cancel: the selection and its fit stay.
+    // From the keyboard: the copy's toast may lie over the button.
+    const remove = await page.evaluateHandle(() => [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === 'Delete'));
+    await remove.asElement().focus();
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Confirm Delete');
+    await waitFor(() => page.evaluate(() => document.activeElement?.closest('.modal__content') !== null), { what: 'the focus in the dialog' });
+    await page.keyboard.press('Escape');
+    await waitFor(async () => !(await page.$('.modal__content')), { what: 'the dialog to close' });
+    assert.deepEqual(await fitRows(page), fit);
+    assert.ok(await selectionTable(page), 'the selection went with the dialog');
 
     await page.keyboard.press('Escape');
     await waitFor(async () => (await selectionTable(page)) === null, { what: 'the selection to go' });

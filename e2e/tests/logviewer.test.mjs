@@ -4,11 +4,14 @@ import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { bodyText, buttonState, chartTitles, clickButton, goInApp, listedLogs, openLog, realPointer, waitForText } from '../lib/logViewer.mjs';
 
+const run = promisify(execFile);
 const header = 'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude';
 const sixTitles = ['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage'];
 
@@ -110,10 +113,13 @@ describe('the log viewer against a simulated tag', () => {
     assert.equal((await buttonState(page, 'Delete')).disabled, true);
   });
 
-  it('reports a field that cannot be smoothed, shows no charts, and still offers export and delete', async () => {
+  it('charts the rows that can be read when a field is not a number, says which row, and still offers export and delete', async () => {
     await openLog(page, 'nan-pressure');
-    await waitForText(page, 'Mean is NaN after correction');
-    assert.deepEqual(await chartTitles(page), []);
+    await waitForText(page, '1 line could not be read and is not charted. Row 1: the pressure is not a number');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    await clickButton(page, 'Raw');
+    assert.deepEqual(await chartTitles(page), sixTitles);
+    assert.ok(!(await bodyText(page)).includes('Mean is NaN'));
     assert.equal((await buttonState(page, 'Download as CSV')).disabled, false);
     assert.equal((await buttonState(page, 'Delete')).disabled, false);
   });
@@ -271,6 +277,7 @@ describe('a log that takes a while to come off the tag', () => {
   let session;
   let page;
   let logsDir;
+  let downloadDir;
 
   before(async () => {
     logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
@@ -278,8 +285,9 @@ describe('a log that takes a while to come off the tag', () => {
     await writeFile(join(logsDir, 'paced'), record.slice(0, 120_000));
     await writeFile(join(logsDir, 'big'), record);
     await writeFile(join(logsDir, 'growing'), rows(6000, (i) => `${i * 100},101325,0,0,981,0,0,0,3700,981,${1200 + i}`));
+    downloadDir = await mkdtemp(join(tmpdir(), 'corvane-downloads-'));
     // The tag's own pace: a millisecond between the 64-byte packets.
-    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir] });
+    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir], appArgs: ['--save-downloads-to', downloadDir] });
     page = await session.app.mainPage();
     await selectTag(page);
     // The configuration has named the tag on the status card.
@@ -288,6 +296,7 @@ describe('a log that takes a while to come off the tag', () => {
   after(async () => {
     await session?.stop();
     await rm(logsDir, { recursive: true, force: true });
+    await rm(downloadDir, { recursive: true, force: true });
   });
 
   // What the prompt shows, sampled until the load ends: the line under the bar and the bar's share.
@@ -352,7 +361,9 @@ describe('a log that takes a while to come off the tag', () => {
       page.evaluate(() => {
         const shown = document.querySelector('.log-viewer__arriving-rows')?.textContent.match(/first ([\d,]+) rows/)?.[1];
         const charts = document.querySelectorAll('.log-viewer__charts[aria-busy="true"] .line-chart canvas').length;
-        return shown === undefined ? null : { rows: Number(shown.replaceAll(',', '')), charts };
+        // What arrived so far is no log to save: the picture and the report wait for the whole of it.
+        const saving = ['Save image', 'Flight report'].map((label) => [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === label)?.disabled);
+        return shown === undefined ? null : { rows: Number(shown.replaceAll(',', '')), charts, saving };
       });
     let opened = 0;
     const seen = [];
@@ -374,6 +385,7 @@ describe('a log that takes a while to come off the tag', () => {
     assert.ok(seen[0].at < 1000 && seen[0].charts === 6, `the first charts came ${seen[0].at} ms after opening: ${JSON.stringify(seen[0])}`);
     assert.ok(seen.at(-1).rows > seen[0].rows, `the charts grew: ${JSON.stringify(seen)}`);
     assert.ok(seen[0].rows < 6000 && ended > seen[0].at + 1000, `drawn before the read ended (${ended} ms): ${JSON.stringify(seen[0])}`);
+    assert.ok(seen.every((sample) => sample.saving.every((disabled) => disabled === true)), `saving offered while arriving: ${JSON.stringify(seen)}`);
     // The whole log, smoothed, with its summary: the rows so far are no longer shown as such.
     assert.deepEqual(await chartTitles(page), sixTitles);
     assert.equal((await buttonState(page, 'Smoothed')).disabled, false);
@@ -410,6 +422,12 @@ describe('a log that takes a while to come off the tag', () => {
       await waitForText(page, 'The log arrived incomplete: 61.00 KB of 120.00 KB received');
       assert.equal((await buttonState(page, 'Download as CSV')).disabled, true);
       assert.deepEqual(await chartTitles(page), sixTitles);
+      // The report of what arrived says in large type that it is not the whole log.
+      await clickButton(page, 'Flight report');
+      const report = join(downloadDir, 'paced.pdf');
+      await waitFor(async () => (await readFile(report).catch(() => Buffer.alloc(0))).includes('%%EOF'), { timeout: 30000, what: 'the report' });
+      const text = (await run('pdftotext', [report, '-'])).stdout;
+      assert.ok(text.includes('Incomplete log: 61.00 KB of 120.00 KB received'), text.slice(0, 800));
     } finally {
       await session.tag.control('fault truncate off');
     }

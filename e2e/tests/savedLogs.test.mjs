@@ -4,7 +4,10 @@ import { mkdir, mkdtemp, readFile, readdir, rm, unlink, writeFile } from 'node:f
 import { tmpdir } from 'node:os';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { startSession } from '../lib/session.mjs';
+import { decodePng } from '../lib/png.mjs';
 import { invokeInPage } from '../lib/app.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { bodyText, chartTitles, clickButton, waitForText } from '../lib/logViewer.mjs';
@@ -25,6 +28,8 @@ export function flightRecord(seconds, { peak = 12000 } = {}) {
   }
   return lines.join('\n');
 }
+
+const run = promisify(execFile);
 
 // The file the viewer's "Download as CSV" writes for a record.
 const savedCsv = (record) => `${header}\n${record}\n`;
@@ -103,6 +108,13 @@ describe('saved logs opened without a tag', () => {
       await waitForText(page, message);
       await waitFor(async () => (await path()) === '/', { what: 'the device list again' });
     }
+    // Lines that are no rows under the right header: refused with the first of them, and not listed as opened.
+    const junk = join(files, 'junk.csv');
+    await writeFile(junk, `${header}\na,b,c\nhello\n1,2\n`);
+    await openFromDeviceList(junk);
+    await waitForText(page, 'junk.csv is not a log saved by Corvane: it holds no readable row of a log under its header (Row 2: 3 fields instead of 11)');
+    await waitFor(async () => (await path()) === '/', { what: 'the device list again' });
+    assert.ok(!(await page.$$eval('.discovery__recent-file', (rows) => rows.map((row) => row.title))).includes(junk), 'the refused file is listed as opened');
     const gone = join(files, 'never there.csv');
     await openFromDeviceList(gone);
     await waitForText(page, `cannot read ${gone}: the file no longer exists`);
@@ -159,6 +171,7 @@ describe('saved logs opened without a tag', () => {
     await waitForCharts();
     await waitForText(page, 'Apogee');
 
+    const ownApogee = Number((await bodyText(page)).match(/Apogee\s*[\d.]+ m at (-?\d+\.\d+) s/)[1]);
     await clickButton(page, 'Compare with…');
     await chooseInDialog(secondFile);
     await clickButton(page, 'Saved file…');
@@ -178,8 +191,73 @@ describe('saved logs opened without a tag', () => {
     const markers = await page.$$eval('[data-chart-title="Altitude"] .u-legend .u-series .u-marker', (all) => all.map((marker) => getComputedStyle(marker).borderColor));
     assert.notEqual(markers[1], markers[2]);
 
+    // The summary gives both flights' times on the charts' axis, and says so.
+    await waitForText(page, 'Times are given as the charts show them: t = 0 is each launch.');
+    const apogeeAt = (text) => Number(text.match(/at (-?\d+\.\d+) s/)[1]);
+    const comparedApogee = await page.$$eval('.summary table tbody tr', (rows) =>
+      rows.map((row) => [...row.children].map((cell) => cell.textContent.trim())).find((cells) => cells[0] === 'Apogee'),
+    );
+    assert.ok(apogeeAt(comparedApogee[1]) < ownApogee - 1, `apogee ${comparedApogee[1]} on the shared axis, ${ownApogee} s on its own`);
+
+    // The picture draws both flights, each in its own colours.
+    await clickButton(page, 'Save image');
+    const picture = join(downloads, 'first flight.png');
+    await waitFor(async () => (await readFile(picture).catch(() => Buffer.alloc(0))).length > 0, { timeout: 30000, what: 'the picture' });
+    await waitFor(async () => {
+      const before = (await readFile(picture)).length;
+      await new Promise((done) => setTimeout(done, 300));
+      return (await readFile(picture)).length === before;
+    }, { what: 'the picture written whole' });
+    const image = decodePng(await readFile(picture));
+    let blue = 0;
+    let orange = 0;
+    for (let y = 0; y < image.height; y += 2)
+      for (let x = 0; x < image.width; x += 2) {
+        const [r, g, b] = image.pixel(x, y);
+        if (b > r + 60) blue++;
+        if (r > 170 && g < 140 && b < 60) orange++;
+      }
+    assert.ok(blue > 1000 && orange > 1000, `pixels of the first flight ${blue}, of the second ${orange}`);
+
+    // The report prints both flights' legends, the alignment, and both summary columns.
+    await clickButton(page, 'Flight report');
+    const report = join(downloads, 'first flight.pdf');
+    await waitFor(async () => (await readFile(report).catch(() => Buffer.alloc(0))).includes('%%EOF'), { timeout: 30000, what: 'the report' });
+    const text = (await run('pdftotext', ['-layout', report, '-'])).stdout;
+    for (const wanted of [
+      'Flight report: first flight.csv compared with high flight.csv',
+      'Both flights are aligned at their launch: t = 0 is each launch.',
+      'Times are given as the charts show them: t = 0 is each launch.',
+      'Altitude (m) · high flight.csv',
+      'Smoothed values',
+    ]) assert.ok(text.includes(wanted), `"${wanted}" is not in the report:\n${text.slice(0, 1500)}`);
+    // A renamed file does not state when its log started.
+    assert.match(text, /Started:\s+Unknown/);
+
     await clickButton(page, 'Remove compared flight');
     await waitFor(async () => (await legends())[0].join('|') === 'Time (s)|Altitude (m)', { what: 'one flight again' });
     assert.ok(!(await bodyText(page)).includes('aligned at'));
+  });
+
+  it('charts the rows it can read and says how many lines it left out and where the first was', async () => {
+    const lines = flightRecord(20).split('\n');
+    lines[50] = lines[50].replace(/,[^,]*$/, ',x');
+    lines.splice(100, 0, 'hello');
+    const file = join(files, 'patchy.csv');
+    await writeFile(file, savedCsv(lines.join('\n')));
+    await page.evaluate(() => {
+      history.pushState(null, '', '/');
+      dispatchEvent(new PopStateEvent('popstate'));
+    });
+    await openFromDeviceList(file);
+    await waitForCharts();
+    // Row 1 of the file is its header: the record's 51st line is its row 52.
+    await waitForText(page, '2 lines could not be read and are not charted. Row 52: the altitude is not a number');
+    await waitForText(page, 'Apogee');
+    await clickButton(page, 'Raw');
+    await waitForCharts();
+    assert.ok(!(await bodyText(page)).includes('Mean is NaN'));
+    await clickButton(page, 'Back');
+    await waitFor(async () => (await path()) === '/', { what: 'the device list' });
   });
 });

@@ -8,7 +8,7 @@ import { promisify } from 'node:util';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
 import { waitFor } from '../lib/wait.mjs';
-import { bodyText, clickButton, goInApp, listedLogs, openLog, waitForText } from '../lib/logViewer.mjs';
+import { bodyText, clickButton, goInApp, listedLogs, openLog } from '../lib/logViewer.mjs';
 import { decodePng, isPng } from '../lib/png.mjs';
 import { invokeInPage } from '../lib/app.mjs';
 import { shownSummary } from '../lib/logAnalysis.mjs';
@@ -65,7 +65,7 @@ describe('taking a flight away from the log viewer', () => {
   it('saves the six charts as one PNG under the log name, at twice the width they have on screen', async () => {
     const chartWidth = await page.$eval('.line-chart', (chart) => chart.getBoundingClientRect().width);
     await clickButton(page, 'Save image');
-    const data = await savedFile(join(downloadDir, `${flightName}.png`));
+    const data = await savedFile(join(downloadDir, flightName.replace(/\.csv$/, '.png')));
     assert.ok(isPng(data), 'the saved file is not a PNG');
     const image = decodePng(data);
     assert.ok(image.width >= 2 * chartWidth, `the picture is ${image.width} px wide, the charts ${chartWidth} px on screen`);
@@ -91,8 +91,7 @@ describe('taking a flight away from the log viewer', () => {
     await student.click();
     await page.keyboard.type('Ada Lovelace');
     await clickButton(page, 'Flight report');
-    const path = join(downloadDir, `${flightName}.pdf`);
-    await waitForText(page, `Saved ${path}`, { timeout: 30000 });
+    const path = join(downloadDir, flightName.replace(/\.csv$/, '.pdf'));
     await savedFile(path);
     const info = (await run('pdfinfo', [path])).stdout;
     const pages = Number(info.match(/^Pages:\s+(\d+)/m)?.[1]);
@@ -109,7 +108,9 @@ describe('taking a flight away from the log viewer', () => {
     // The tag is named (by its model when it has no name of its own) with its serial number.
     assert.match(text, /Tag:\s+\S/);
     assert.doesNotMatch(text, /Tag:\s+Unknown|Serial number:\s+Unknown/);
-    for (const control of ['Save image', 'Download as CSV', 'Delete', 'Back', 'Reset zoom', 'Smoothed', 'Report details']) {
+    // Which values the charts show is said once, as a note; the Raw/Smoothed switch is not printed.
+    assert.equal(text.split('Smoothed values').length, 2, text.slice(0, 800));
+    for (const control of ['Save image', 'Download as CSV', 'Delete', 'Back', 'Reset zoom', 'Raw', 'Report details']) {
       assert.ok(!text.includes(control), `the control "${control}" is printed`);
     }
     // Charts are pictures in the PDF: six of them.
@@ -135,5 +136,54 @@ describe('taking a flight away from the log viewer', () => {
     assert.equal(await page.$eval('.report-fields input', (input) => input.value), 'Ada Lovelace');
     assert.deepEqual(pageErrors, []);
     assert.ok(!(await bodyText(page)).includes('Could not'), 'a failure is shown');
+  });
+});
+
+describe('a flight report whose tag is unplugged while the user answers the save dialog', () => {
+  let session;
+  let page;
+  let logsDir;
+  let reportsDir;
+
+  before(async () => {
+    logsDir = await mkdtemp(join(tmpdir(), 'corvane-logs-'));
+    reportsDir = await mkdtemp(join(tmpdir(), 'corvane-reports-'));
+    session = await startSession({ tagsim: ['--state', '2', '--logs-dir', logsDir, '--generate', '1', '--rows', '3000', '--seed', '4', '--packet-gap-ms', '0'] });
+    page = await session.app.mainPage();
+  });
+  after(async () => {
+    await session?.stop();
+    await rm(logsDir, { recursive: true, force: true });
+    await rm(reportsDir, { recursive: true, force: true });
+  });
+
+  it('prints the log it was asked for, not the device list the app went back to, with the mode of the other exports', async () => {
+    await selectTag(page);
+    await goInApp(page, '/manage/data');
+    const [flightName] = await listedLogs(page);
+    await openLog(page, flightName);
+    await shownSummary(page);
+    const env = { ...process.env, DISPLAY: session.display.display };
+    const windowNamed = async (title) => (await session.app.visibleWindows(title))[0] ?? null;
+    await clickButton(page, 'Flight report');
+    const dialog = await waitFor(() => windowNamed('Save Report'), { timeout: 30000, what: 'the save dialog' });
+
+    // The tag goes while the dialog is open: the app returns to the device list.
+    await session.tag.stop();
+    await waitFor(() => page.evaluate(() => location.pathname === '/'), { what: 'the device list' });
+
+    const target = join(reportsDir, 'unplugged.pdf');
+    await run('xdotool', ['windowfocus', '--sync', dialog], { env });
+    await run('xdotool', ['key', 'ctrl+a'], { env });
+    await run('xdotool', ['type', target], { env });
+    await run('xdotool', ['key', 'Return'], { env });
+    await savedFile(target);
+    const text = (await run('pdftotext', ['-layout', target, '-'])).stdout;
+    for (const wanted of [`Flight report: ${flightName}`, 'Apogee', 'Altitude', 'Smoothed values']) assert.ok(text.includes(wanted), `"${wanted}" is not in the report:\n${text.slice(0, 1200)}`);
+    assert.doesNotMatch(text, /Select A Device|No Brenwick devices found/);
+    // Told as a saved CSV is, in a message box.
+    await waitFor(() => windowNamed('Download'), { what: 'the message that the report was saved' });
+    const mode = (await stat(target)).mode & 0o777;
+    assert.equal(mode.toString(8), (0o666 & ~process.umask()).toString(8));
   });
 });

@@ -1,7 +1,16 @@
 #include "shell/ReportFile.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace corvane {
 
@@ -34,6 +43,44 @@ QString reportFileName(const QString &requested)
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
     return name;
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The process's umask as the kernel reports it. Reading it through umask() would set it for a moment,
+// and a file another thread creates in that moment would get the wrong mode.
+std::optional<mode_t> processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("Umask:"))
+            continue;
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+#endif
+
+std::optional<QString> giveExportPermissions(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const std::optional<mode_t> mask = processUmask();
+    if (!mask)
+        return QStringLiteral("cannot read the process's umask");
+    if (::chmod(QFile::encodeName(path).constData(), 0666 & ~*mask) != 0)
+        return QStringLiteral("cannot change the permissions of %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+#else
+    Q_UNUSED(path);
+#endif
+    return std::nullopt;
 }
 
 } // namespace corvane

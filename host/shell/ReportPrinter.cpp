@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -28,6 +29,10 @@ ReportPrinter::ReportPrinter(QWebEngineView *view, std::shared_ptr<DialogFolder>
             return;
         if (success) {
             qCInfo(lcShell).noquote() << "saved report" << path;
+            // Saved all the same: only who may read it is not as the other exports'.
+            if (const std::optional<QString> problem = giveExportPermissions(path))
+                qCWarning(lcShell).noquote() << "report saved with the web engine's permissions:" << *problem;
+            tellSaved(path);
             finish({QDir::toNativeSeparators(path), std::nullopt});
         } else {
             qCWarning(lcShell).noquote() << "report failed:" << path;
@@ -83,6 +88,22 @@ void ReportPrinter::print(const QString &path)
                              QPageLayout::Millimeter);
     // The engine prints in the background and reports through pdfPrintingFinished.
     m_view->page()->printToPdf(m_printing, layout);
+}
+
+// Said as a saved CSV or picture is (DownloadSaver): one kind of message for every file the app saves.
+// Unattended saves are told in the log only, as theirs are.
+void ReportPrinter::tellSaved(const QString &path)
+{
+    if (!m_unattendedFolder.isEmpty() || !m_view)
+        return;
+    auto *message = new QMessageBox(m_view);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->setWindowTitle(QStringLiteral("Download"));
+    // The path holds the log's name as the tag gave it: shown as it is, never read as markup.
+    message->setTextFormat(Qt::PlainText);
+    message->setIcon(QMessageBox::Information);
+    message->setText(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
+    message->open(); // non-blocking
 }
 
 void ReportPrinter::finish(const Outcome &outcome)

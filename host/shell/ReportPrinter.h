@@ -39,6 +39,7 @@ public:
 
 private:
     void print(const QString &path);
+    void tellSaved(const QString &path);
     void finish(const Outcome &outcome);
 
     QPointer<QWebEngineView> m_view;

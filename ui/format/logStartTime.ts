@@ -22,3 +22,16 @@ export function logStartTime(name: string): number {
 export function startTimeText(name: string, locale?: string): string {
   return timeText(logStartTime(name), locale);
 }
+
+// A name as the tag gives it, or as the export saves it: the start in milliseconds and ".csv".
+const statedStart = /^(\d{1,15})(\.csv)?$/i;
+
+/**
+ * The log's start where its name states it, as the report prints it: only a name the tag gave
+ * (or the export kept) holds its start; any other name, a renamed file say, starts "Unknown".
+ */
+export function statedStartText(name: string, locale?: string): string {
+  const match = statedStart.exec(name);
+  const ms = match ? Number(match[1]) : NaN;
+  return Number.isNaN(new Date(ms).getTime()) ? 'Unknown' : timeText(ms, locale);
+}

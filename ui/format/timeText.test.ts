@@ -1,7 +1,7 @@
 /// <reference types="node" />
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { timeText } from './timeText';
-import { startTimeText } from './logStartTime';
+import { startTimeText, statedStartText } from './logStartTime';
 
 // The local time zone is fixed per case; the process's own zone comes back afterwards.
 const originalZone = process.env.TZ;
@@ -44,5 +44,22 @@ describe('start time of a log', () => {
     ['99999999999999999999.csv', 'Invalid Date, Invalid Date'],
   ])('%j starts %j', (name, text) => {
     expect(startTimeText(name, 'en-US')).toBe(text);
+  });
+});
+
+describe('start time a report prints', () => {
+  beforeAll(() => inZone('UTC'));
+
+  it.each([
+    ['1700000000000.csv', '10:13:20 PM, Tue Nov 14 2023'],
+    ['1700000000000.CSV', '10:13:20 PM, Tue Nov 14 2023'],
+    ['1700000000000', '10:13:20 PM, Tue Nov 14 2023'],
+    ['2024-06-01 launch.csv', 'Unknown'],
+    ['flight.csv', 'Unknown'],
+    [' +1700000000000x.v2.csv', 'Unknown'],
+    ['1700000000000.csv.png', 'Unknown'],
+    ['9999999999999999.csv', 'Unknown'],
+  ])('%j starts %j', (name, text) => {
+    expect(statedStartText(name, 'en-US')).toBe(text);
   });
 });

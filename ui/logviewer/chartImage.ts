@@ -1,13 +1,27 @@
 // One picture of all the log's charts, for "Save image": the log's name on top,
-// then each chart under its title and its series' names, in the order the
-// screen shows them, on paper colours so that the picture prints well.
+// the notes that say what the picture shows (a log cut short, in large type;
+// raw or smoothed values, a zoom, two flights' alignment), then each chart under
+// its title and its series' names, in the order the screen shows them, on paper
+// colours so that the picture prints well.
 import type { PaperLook } from './chartRender';
+import { baseName } from './logBaseName';
+
+export interface LegendEntry {
+  name: string;
+  colour: string;
+}
 
 export interface ImageChart {
   title: string;
   // Series names, each drawn beside a swatch of its colour.
-  legend: readonly string[];
+  legend: readonly LegendEntry[];
   canvas: { width: number; height: number };
+}
+
+/** A line of text above the charts; a warning (the log is incomplete) in large type. */
+export interface ImageNote {
+  text: string;
+  warning?: boolean;
 }
 
 interface TextLine {
@@ -21,9 +35,10 @@ export interface ImageLayout {
   width: number;
   height: number;
   title: TextLine;
+  notes: (TextLine & { warning: boolean })[];
   charts: {
     title: TextLine;
-    legend: { text: string; x: number; y: number; size: number; swatch: { x: number; y: number; size: number } }[];
+    legend: { text: string; colour: string; x: number; y: number; size: number; swatch: { x: number; y: number; size: number } }[];
     at: { x: number; y: number };
   }[];
 }
@@ -34,6 +49,7 @@ const margin = 16;
 const titleSize = 20;
 const chartTitleSize = 16;
 const legendSize = 13;
+const noteSize = 14;
 const gap = 6;
 const chartGap = 18;
 
@@ -44,6 +60,7 @@ const chartGap = 18;
  */
 export function imageLayout(
   name: string,
+  notes: readonly ImageNote[],
   charts: readonly ImageChart[],
   density: number,
   measure: (text: string, size: number) => number,
@@ -52,7 +69,14 @@ export function imageLayout(
   const width = Math.max(...charts.map((chart) => chart.canvas.width), 1) + 2 * margin * d;
   let y = margin * d;
   const title: TextLine = { text: name, x: margin * d, y, size: titleSize * d };
-  y += titleSize * d + chartGap * d;
+  y += titleSize * d + gap * d;
+  const placedNotes = notes.map(({ text, warning = false }) => {
+    const size = (warning ? titleSize : noteSize) * d;
+    const note = { text, x: margin * d, y, size, warning };
+    y += size + gap * d;
+    return note;
+  });
+  y += (chartGap - gap) * d;
   const placed = charts.map((chart) => {
     const chartTitle: TextLine = { text: chart.title, x: margin * d, y, size: chartTitleSize * d };
     y += chartTitleSize * d + gap * d;
@@ -60,13 +84,13 @@ export function imageLayout(
     const size = legendSize * d;
     const swatch = size * 0.8;
     let x = margin * d;
-    for (const text of chart.legend) {
+    for (const { name: text, colour } of chart.legend) {
       const entry = swatch + gap * d + measure(text, size);
       if (x > margin * d && x + entry > width - margin * d) {
         x = margin * d;
         y += size + gap * d;
       }
-      legend.push({ text, x: x + swatch + gap * d, y, size, swatch: { x, y: y + (size - swatch) / 2, size: swatch } });
+      legend.push({ text, colour, x: x + swatch + gap * d, y, size, swatch: { x, y: y + (size - swatch) / 2, size: swatch } });
       x += entry + 3 * gap * d;
     }
     if (legend.length > 0) y += size + gap * d;
@@ -74,12 +98,13 @@ export function imageLayout(
     y += chart.canvas.height + chartGap * d;
     return { title: chartTitle, legend, at };
   });
-  return { width: Math.ceil(width), height: Math.ceil(y - chartGap * d + margin * d), title, charts: placed };
+  return { width: Math.ceil(width), height: Math.ceil(y - chartGap * d + margin * d), title, notes: placedNotes, charts: placed };
 }
 
-/** Draws the picture of `charts` (their canvases drawn at `density`) under the title `name`. */
+/** Draws the picture of `charts` (their canvases drawn at `density`) under the title `name` and the `notes`. */
 export function composeChartImage(
   name: string,
+  notes: readonly ImageNote[],
   charts: readonly (ImageChart & { canvas: HTMLCanvasElement })[],
   density: number,
   look: PaperLook,
@@ -88,7 +113,7 @@ export function composeChartImage(
   const context = canvas.getContext('2d');
   if (!context) throw new Error('The image could not be drawn: the browser gave no canvas to draw on');
   const font = (size: number, weight = 600) => `${weight} ${Math.round(size)}px ${look.family}`;
-  const layout = imageLayout(name, charts, density, (text, size) => {
+  const layout = imageLayout(name, notes, charts, density, (text, size) => {
     context.font = font(size, 400);
     return context.measureText(text).width;
   });
@@ -103,10 +128,15 @@ export function composeChartImage(
     context.fillText(text, x, y);
   };
   write(layout.title, 700);
+  for (const note of layout.notes) {
+    context.fillStyle = note.warning ? look.warning : look.text;
+    write(note, note.warning ? 700 : 600);
+  }
+  context.fillStyle = look.text;
   layout.charts.forEach((placed, i) => {
     write(placed.title);
-    placed.legend.forEach((entry, series) => {
-      context.fillStyle = look.series[series % look.series.length];
+    placed.legend.forEach((entry) => {
+      context.fillStyle = entry.colour;
       context.fillRect(entry.swatch.x, entry.swatch.y, entry.swatch.size, entry.swatch.size);
       context.fillStyle = look.text;
       write(entry, 400);
@@ -125,5 +155,5 @@ export function pngOf(canvas: HTMLCanvasElement): Promise<Blob> {
 
 /** The name a saved picture of the log `logName` is proposed under. */
 export function imageFileName(logName: string): string {
-  return `${logName}.png`;
+  return `${baseName(logName)}.png`;
 }

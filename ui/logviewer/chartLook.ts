@@ -6,11 +6,13 @@ export interface ChartLook {
   grid: string;
   font: string;
   series: string[];
-  // The lines of a second flight drawn over the first.
+  // With a second flight drawn over the first: the first flight's lines (one colour family) and the second's (another).
+  first: string[];
   compared: string[];
 }
 
 const seriesVariables = ['--chart-series-1', '--chart-series-2', '--chart-series-3'];
+const firstVariables = ['--chart-first-1', '--chart-first-2', '--chart-first-3'];
 const comparedVariables = ['--chart-compared-1', '--chart-compared-2', '--chart-compared-3'];
 
 export function readChartLook(element: Element): ChartLook {
@@ -21,6 +23,7 @@ export function readChartLook(element: Element): ChartLook {
     grid: variable('--chart-grid-color'),
     font: `12px ${variable('--primary-font') || 'sans-serif'}`,
     series: seriesVariables.map(variable),
+    first: firstVariables.map(variable),
     compared: comparedVariables.map(variable),
   };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { composeChartImage } from './chartImage';
-import { paperLook, renderChart } from './chartRender';
+import { chartLegend, paperLook, renderChart } from './chartRender';
 import type { ChartSpec } from './chartSpecs';
 
 const time = Float64Array.from({ length: 2000 }, (_, i) => i / 100);
@@ -40,14 +40,30 @@ describe('renderChart', () => {
     expect(pixelsOf(quiet, paperLook.overlay.marker)).toBe(0);
     expect(document.querySelectorAll('.uplot')).toHaveLength(0);
   });
+
+  it('draws a second flight over the first, each in its own colour family, and names both in the legend', async () => {
+    const second = Float64Array.from(time, (t) => 150 * Math.cos(t / 4));
+    const compared: ChartSpec = {
+      ...altitude,
+      series: [{ name: 'Altitude (m) · a.csv', values: altitude.series[0].values }],
+      second: { time: time.map((t) => t - 3), series: [{ name: 'Altitude (m) · b.csv', values: second }] },
+    };
+    expect(chartLegend(compared)).toEqual([
+      { name: 'Altitude (m) · a.csv', colour: paperLook.firstFlight[0] },
+      { name: 'Altitude (m) · b.csv', colour: paperLook.secondFlight[0] },
+    ]);
+    const canvas = await renderChart(compared, { window: null, overlay: noOverlay, width: 600, height: 200, scale: 2 });
+    expect(pixelsOf(canvas, paperLook.firstFlight[0])).toBeGreaterThan(600);
+    expect(pixelsOf(canvas, paperLook.secondFlight[0])).toBeGreaterThan(600);
+  });
 });
 
 describe('composeChartImage', () => {
   it('stacks the charts under the title with nothing of them left blank', async () => {
     const drawing = { window: null, overlay: noOverlay, width: 500, height: 150, scale: 2 };
     const canvases = await Promise.all([altitude, altitude].map((chart) => renderChart(chart, drawing)));
-    const charts = canvases.map((canvas, i) => ({ title: `Chart ${i}`, legend: ['Altitude (m)'], canvas }));
-    const image = composeChartImage('1765800000000.csv', charts, 2 * devicePixelRatio, paperLook);
+    const charts = canvases.map((canvas, i) => ({ title: `Chart ${i}`, legend: [{ name: 'Altitude (m)', colour: paperLook.series[0] }], canvas }));
+    const image = composeChartImage('1765800000000.csv', [], charts, 2 * devicePixelRatio, paperLook);
     expect(image.width).toBeGreaterThan(canvases[0].width);
     expect(image.height).toBeGreaterThan(2 * canvases[0].height);
     // The lower half holds the second chart's series.

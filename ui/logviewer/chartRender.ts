@@ -8,6 +8,7 @@ import type { TimeWindow } from './chartGroup';
 import type { Overlay } from './chartOverlay';
 import { timeRange, valueRange } from './chartScales';
 import type { ChartSpec } from './chartSpecs';
+import { joinWindows } from './chartJoin';
 import { ChartWindow } from './chartWindow';
 import { columnPaths } from './columnPaths';
 import { drawOverlay, type OverlayLook } from './overlayPlugin';
@@ -19,6 +20,11 @@ export interface PaperLook {
   // Font family; sizes are set per drawing.
   family: string;
   series: readonly string[];
+  // With two flights on a chart: the first flight's lines in one colour family, the second's in another.
+  firstFlight: readonly string[];
+  secondFlight: readonly string[];
+  // A note that the picture shows less than the whole log.
+  warning: string;
   overlay: OverlayLook;
 }
 
@@ -29,6 +35,10 @@ export const paperLook: PaperLook = {
   grid: 'rgba(26, 29, 36, 0.14)',
   family: "'Manrope', sans-serif",
   series: ['rgb(29, 92, 204)', 'rgb(196, 38, 110)', 'rgb(0, 128, 124)'],
+  // Blues and greens, then oranges and reds: which flight a line is told by its colour family alone.
+  firstFlight: ['rgb(29, 92, 204)', 'rgb(0, 128, 124)', 'rgb(90, 60, 180)'],
+  secondFlight: ['rgb(214, 96, 0)', 'rgb(200, 30, 45)', 'rgb(150, 110, 0)'],
+  warning: 'rgb(180, 20, 20)',
   overlay: { marker: 'rgb(184, 104, 0)', selection: 'rgba(29, 120, 230, 0.16)', fit: 'rgb(0, 0, 0)', font: '11px sans-serif' },
 };
 
@@ -78,9 +88,9 @@ function chartOptions(chart: ChartSpec, drawing: ChartDrawing, look: PaperLook, 
     ],
     series: [
       { label: chart.options.bottomTitle },
-      ...chart.series.map((one, i) => ({
-        label: one.name,
-        stroke: look.series[i % look.series.length],
+      ...chartLegend(chart, look).map(({ name, colour }) => ({
+        label: name,
+        stroke: colour,
         // A little bolder than on screen: a hairline fades on paper.
         width: 1.5 * s,
         spanGaps: false,
@@ -105,10 +115,22 @@ function chartOptions(chart: ChartSpec, drawing: ChartDrawing, look: PaperLook, 
   };
 }
 
-/** Draws `chart` as `drawing` asks, on the look's background. */
+/** Every line of `chart` with its colour, the first flight's and then the second's, as drawn on paper. */
+export function chartLegend(chart: ChartSpec, look: PaperLook = paperLook): { name: string; colour: string }[] {
+  if (!chart.second) return chart.series.map((one, i) => ({ name: one.name, colour: look.series[i % look.series.length] }));
+  const coloured = (series: ChartSpec['series'], colours: readonly string[]) => series.map((one, i) => ({ name: one.name, colour: colours[i % colours.length] }));
+  return [...coloured(chart.series, look.firstFlight), ...coloured(chart.second.series, look.secondFlight)];
+}
+
+/** Draws `chart` as `drawing` asks, on the look's background; a second flight over the first. */
 export async function renderChart(chart: ChartSpec, drawing: ChartDrawing): Promise<HTMLCanvasElement> {
   const look = drawing.look ?? paperLook;
-  const points = new ChartWindow(chart.time, chart.series.map((one) => one.values));
+  const first = new ChartWindow(chart.time, chart.series.map((one) => one.values));
+  const second = chart.second ? new ChartWindow(chart.second.time, chart.second.series.map((one) => one.values)) : null;
+  const points = {
+    data: (from: number, to: number, pixels: number) =>
+      second ? joinWindows(first.data(from, to, pixels), second.data(from, to, pixels)).data : first.data(from, to, pixels),
+  };
   const [from, to] = drawing.window ?? timeRange(chart.options.domain[0], chart.options.domain[1], chart.time);
   // Kept out of sight but in the document, where the chart library measures and draws as it does on screen.
   const host = document.createElement('div');

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { joinWindows } from './chartJoin';
 import type { WindowData } from './chartWindow';
-import { alignFlights, firstRowsNote, launchNote, shiftedSeries, unitedDomain } from './flightAlignment';
+import type { FlightSummary, NoFlight } from './analysis/flightSummary';
+import { alignedSummary, alignFlights, firstRowsNote, launchNote, shiftedSeries, unitedDomain } from './flightAlignment';
 import type { LogSeries } from './logSeries';
 
 describe('alignFlights', () => {
@@ -50,5 +51,22 @@ describe('joinWindows', () => {
     expect(data[1].filter((value) => value !== undefined)).toEqual([1, 2]);
     expect(data[2].filter((value) => value !== undefined)).toEqual([3, 4]);
     expect(Array.from(joinWindows(window([1, 2], [5, 6]), window([], [])).data[0])).toEqual([1, 2]);
+  });
+});
+
+describe('alignedSummary', () => {
+  const flight = {
+    kind: 'flight', launchTime: 12.5, launchBy: 'boost', burnoutTime: 14, apogeeTime: 20.5, landingTime: null,
+    padAltitude: 100, apogeeAltitude: 400, descentRate: null, apogeeHeight: 300, timeToApogee: 8, maxVerticalSpeed: 50,
+    maxAcceleration: 40, burnTime: 1.5, flightTime: null, lowestVoltage: 3.9,
+  } as FlightSummary;
+
+  it('moves the events onto the shared axis and keeps durations and heights', () => {
+    expect(alignedSummary(flight, 12.5)).toEqual({ ...flight, launchTime: 0, burnoutTime: 1.5, apogeeTime: 8, landingTime: null });
+  });
+
+  it('leaves a log without a flight as it is', () => {
+    const none = { kind: 'no flight', duration: 3, rowCount: 30, series: {} } as unknown as NoFlight;
+    expect(alignedSummary(none, 4)).toBe(none);
   });
 });

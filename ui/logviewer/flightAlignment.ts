@@ -1,6 +1,7 @@
 // Two flights on one time axis. Each flight's times are moved so that t = 0 is
 // its launch when both flights have one, otherwise its first row; a note says
 // which, since a shift at the first rows lines up the recordings, not the flights.
+import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import type { LogSeries } from './logSeries';
 
 export interface FlightStart {
@@ -41,4 +42,25 @@ export function unitedDomain(a: readonly [number, number], b: readonly [number, 
   const ends = (domain: readonly [number, number]) => (Number.isNaN(domain[0]) ? [] : [Math.min(...domain), Math.max(...domain)]);
   const all = [...ends(a), ...ends(b)];
   return all.length === 0 ? [NaN, NaN] : [Math.min(...all), Math.max(...all)];
+}
+
+/** The summary with its event times moved by `offset`, onto the charts' shared axis; durations and heights stay. */
+export function alignedSummary(summary: FlightSummary | NoFlight, offset: number): FlightSummary | NoFlight {
+  if (summary.kind !== 'flight' || offset === 0) return summary;
+  const moved = (time: number | null) => (time === null ? null : time - offset);
+  return {
+    ...summary,
+    launchTime: summary.launchTime - offset,
+    burnoutTime: moved(summary.burnoutTime),
+    apogeeTime: moved(summary.apogeeTime),
+    landingTime: moved(summary.landingTime),
+    largestShock: summary.largestShock && { ...summary.largestShock, time: summary.largestShock.time - offset },
+  };
+}
+
+/** Says on which axis the compared summary gives its times. */
+export function alignedTimesNote(alignment: Alignment): string {
+  return alignment.by === 'launch'
+    ? 'Times are given as the charts show them: t = 0 is each launch.'
+    : "Times are given as the charts show them: t = 0 is each log's first row.";
 }

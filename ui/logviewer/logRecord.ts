@@ -75,6 +75,11 @@ export class DecodedLog {
     this.columns = logColumns.map((_, k) => new LazyList(count, (r) => this.field(r, k)));
   }
 
+  /** Where row `row`'s line starts in the text. */
+  rowStart(row: number): number {
+    return this.rowStarts[row];
+  }
+
   /** Every line of the text split at line feeds, including empty and invalid lines; made on first read. */
   get lines(): readonly string[] {
     return (this.#lines ??= this.text.split('\n'));

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { valueSeries } from './analysis/logOverview';
+import { imageFileName } from './chartImage';
 import { emptyReportFields, reportFileName, reportLayout, summaryMissingText, type ReportInput } from './reportLayout';
 
 const flight: FlightSummary = {
@@ -43,6 +44,8 @@ const input: ReportInput = {
   startText: '3:20:00 PM, Mon Dec 15 2025',
   summary: flight,
   fields: { Student: '  Ada  ', Class: '7b', Rocket: '', Notes: 'Windy.\nSecond launch.' },
+  notes: [],
+  compared: null,
 };
 
 describe('reportLayout', () => {
@@ -90,8 +93,36 @@ describe('reportLayout', () => {
     expect(reportLayout({ ...input, summary: null }).summary).toEqual({ kind: 'missing', message: summaryMissingText });
   });
 
-  it('starts with empty fields and proposes the log name as the file name', () => {
+  it('prints what the charts show, and both flights side by side with the note on their times', () => {
+    const notes = [{ text: 'Incomplete log: 4.1 of 12.9 MB received', warning: true }, { text: 'Raw values' }];
+    const layout = reportLayout({
+      ...input,
+      notes,
+      compared: { names: ['a.csv', 'b.csv'], summaries: [flight, { ...flight, apogeeTime: 9 }], note: 'Times are given as the charts show them: t = 0 is each launch.' },
+    });
+    expect(layout.notes).toEqual(notes);
+    expect(layout.title).toBe('Flight report: a.csv compared with b.csv');
+    expect(layout.summary.kind === 'compared' && [layout.summary.names, layout.summary.note, layout.summary.rows[0]]).toEqual([
+      ['a.csv', 'b.csv'],
+      'Times are given as the charts show them: t = 0 is each launch.',
+      { label: 'Apogee', texts: ['312.4 m at 10.52 s', '312.4 m at 9.00 s'] },
+    ]);
+    // A second flight still being summed up: the report says the summary is missing rather than show one flight as if alone.
+    const pending = reportLayout({ ...input, compared: { names: ['a.csv', 'b.csv'], summaries: [flight, null], note: '' } });
+    expect(pending.summary).toEqual({ kind: 'missing', message: summaryMissingText });
+  });
+
+  it('starts with empty fields', () => {
     expect(Object.values(emptyReportFields)).toEqual(['', '', '', '']);
-    expect(reportFileName('1765800000000.csv')).toBe('1765800000000.csv.pdf');
+  });
+
+  it.each([
+    ['1765800000000.csv', '1765800000000.pdf', '1765800000000.png'],
+    ['flight.CSV', 'flight.pdf', 'flight.png'],
+    ['flight.csv.csv', 'flight.csv.pdf', 'flight.csv.png'],
+    ['LOG_0002.TXT', 'LOG_0002.TXT.pdf', 'LOG_0002.TXT.png'],
+    ['.csv', '.csv.pdf', '.csv.png'],
+  ])('offers the report and picture of %j as %j and %j', (log, report, image) => {
+    expect([reportFileName(log), imageFileName(log)]).toEqual([report, image]);
   });
 });

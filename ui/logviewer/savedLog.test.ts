@@ -46,7 +46,9 @@ describe('readSavedLog', () => {
     ['a file without the header', `${row(0)}\n${row(20)}\n`, 'its first line is not the column header'],
     ['a header missing a column', `${logColumns.slice(1).join(',')}\n${row(0)}\n`, 'its first line is not the column header'],
     ['columns in another order', `${[...logColumns].reverse().join(',')}\n${row(0)}\n`, 'its first line is not the column header'],
-    ['a header alone', `${header}\n`, 'it holds no rows of a log under its header'],
+    ['a header alone', `${header}\n`, 'it holds no readable row of a log under its header'],
+    ['lines that are no rows', `${header}\na,b,c\nhello\n1,2\n`, 'it holds no readable row of a log under its header (Row 2: 3 fields instead of 11)'],
+    ['rows of words', `${header}\n${header}\n`, 'it holds no readable row of a log under its header (Row 2: the time stamp is not a number)'],
   ])('names the file and what is wrong with %s', (_, content, why) => {
     expect(readSavedLog('flight.csv', content)).toEqual({ ok: false, problem: `flight.csv is not a log saved by Corvane: ${why}` });
   });

@@ -3,8 +3,10 @@
 // csvExport.ts). What follows the header is decoded as a record read from a tag,
 // so a saved log shows the same charts, summary and export as the tag's own.
 import { decodeLog, logColumns, type DecodedLog } from './logRecord';
+import { readableRows, type ReadableRows } from './readableRows';
 
-export type SavedLogReading = { ok: true; log: DecodedLog } | { ok: false; problem: string };
+// `readable`: the rows that can be charted, counted from the file's first line (the header).
+export type SavedLogReading = { ok: true; log: DecodedLog; readable: ReadableRows } | { ok: false; problem: string };
 
 /** The last part of a path, whichever separator the system uses. */
 export function fileNameOf(path: string): string {
@@ -42,6 +44,9 @@ export function readSavedLog(name: string, content: string): SavedLogReading {
   // The line feed the export puts after the record.
   if (record.endsWith('\n')) record = record.slice(0, -1);
   const log = decodeLog(record);
-  if (log.rows.length === 0) return notSaved(name, 'it holds no rows of a log under its header');
-  return { ok: true, log };
+  const readable = readableRows(log, 2);
+  if (readable.numbers[0].length === 0) {
+    return notSaved(name, `it holds no readable row of a log under its header${readable.firstProblem ? ` (${readable.firstProblem})` : ''}`);
+  }
+  return { ok: true, log, readable };
 }

@@ -14,8 +14,11 @@ export function listedSize(port: string | undefined, name: string): bigint | nul
   return listed.sizes.get(name) ?? null;
 }
 
-// The names the tag's list gave, in its order; none when it was not listed on that port.
+// The tag's configuration file: listed with its logs, but no log.
+export const tagConfigFileName = 'config';
+
+// The logs the tag's list gave, in its order, without its configuration file; none when it was not listed on that port.
 export function listedNames(port: string | undefined): string[] {
   if (listed === null || port === undefined || listed.port !== port) return [];
-  return [...listed.sizes.keys()];
+  return [...listed.sizes.keys()].filter((name) => name !== tagConfigFileName);
 }

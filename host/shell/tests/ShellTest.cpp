@@ -591,9 +591,26 @@ TEST_F(ShellTest, ReportsArePrintedToThePdfTheUserChoosesAndCancellingWritesNoth
     fileName->setText(target);
     QTest::keyClick(fileName, Qt::Key_Return);
     EXPECT_EQ(awaitResult("saved"), (QJsonObject{{"ok", true}, {"value", QDir::toNativeSeparators(target)}}));
+    // Told as a saved download is: the same kind of message.
+    QMessageBox *told = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                told = box;
+        return told != nullptr;
+    }, kTimeoutMs));
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->text(), "Saved " + QDir::toNativeSeparators(target));
+    told->close();
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(5) == "%PDF-") << "the web engine's PDF";
+    // The mode of the other exports: 0666 less the umask, not the engine's owner-only 0600.
+    QFile probe(QDir(folder).filePath("probe"));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    probe.close();
+    EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(probe.fileName()).permissions());
+    ASSERT_TRUE(probe.remove());
 
     evaluate("record('cancelled', corvane.invoke('save_report', {fileName: 'second'})); true");
     dialog = saveDialog();

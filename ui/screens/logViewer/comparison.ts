@@ -5,10 +5,11 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { listedNames, listedSize } from '../../workspace/listedLogSizes';
 import { buildComparedChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
-import { alignFlights, shiftedSeries } from '../../logviewer/flightAlignment';
+import { alignFlights, shiftedSeries, type Alignment, type FlightStart } from '../../logviewer/flightAlignment';
 import { KalmanFilter } from '../../logviewer/kalman';
 import { incompleteText, logArrival } from '../../logviewer/logArrival';
-import { decodeLog, type DecodedLog } from '../../logviewer/logRecord';
+import { decodeLog } from '../../logviewer/logRecord';
+import { readableRows, type ReadableRows } from '../../logviewer/readableRows';
 import { buildLogSeries, smoothLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import { fileNameOf, readSavedLog } from '../../logviewer/savedLog';
 import { rememberFile } from './fileLoad';
@@ -31,6 +32,23 @@ export class Comparison {
     private readonly filter: KalmanFilter,
     private readonly firstName: string,
   ) {}
+
+  /** Where the second flight starts, for aligning it with the first again. */
+  get secondStart(): FlightStart {
+    const summary = this.flight.summary;
+    return { launchTime: summary.kind === 'flight' ? summary.launchTime : null, firstTime: this.raw.time[0] };
+  }
+
+  /** The first flight is read again: nothing made with its old values is kept. */
+  forgetFirst(): void {
+    this.chartsByMode.clear();
+    this.firstShownByMode.clear();
+  }
+
+  /** The same second flight, aligned anew with the first. */
+  realigned(alignment: Alignment): Comparison {
+    return new Comparison({ ...this.flight, alignment }, this.raw, this.filter, this.firstName);
+  }
 
   private secondFor(smoothed: boolean): LogSeries {
     let second = this.seriesByMode.get(smoothed);
@@ -81,16 +99,16 @@ export function comparableTagLogs(core: ViewerCore, source: LogSource): string[]
   return listedNames(core.visit.device?.port).filter((name) => source.kind === 'file' || name !== core.fileName);
 }
 
-/** Reads the saved log at `path` as a flight to compare. */
-export async function readComparedFile(core: ViewerCore, path: string): Promise<DecodedLog> {
+/** Reads the saved log at `path` as a flight to compare: its readable rows. */
+export async function readComparedFile(core: ViewerCore, path: string): Promise<ReadableRows> {
   const reading = readSavedLog(fileNameOf(path), await core.deps.readFile(path));
   if (!reading.ok) throw new Error(reading.problem);
   rememberFile(core, path);
-  return reading.log;
+  return reading.readable;
 }
 
-/** Reads the selected tag's stored log `name` as a flight to compare; null when the viewer was left first. */
-export async function readComparedTagLog(core: ViewerCore, name: string): Promise<DecodedLog | null> {
+/** Reads the selected tag's stored log `name` as a flight to compare, its readable rows; null when the viewer was left first. */
+export async function readComparedTagLog(core: ViewerCore, name: string): Promise<ReadableRows | null> {
   const { api, gate, wait } = core.deps;
   const visit = core.visit;
   const result = await withBatteryPaused({ waitMs: loadWaitMs, gate, wait }, async () =>
@@ -103,18 +121,18 @@ export async function readComparedTagLog(core: ViewerCore, name: string): Promis
   const arrival = logArrival(text, listedSize(visit.device?.port, name));
   // A flight compared must be the whole flight: one cut short would be shown as if it were.
   if (!arrival.whole) throw new Error(`${name}: ${incompleteText(arrival)}`);
-  return decodeLog(text);
+  return readableRows(decodeLog(text));
 }
 
 // Reads the second log, finds its flight, and aligns both flights at their launches.
-export async function compareFlights(core: ViewerCore, name: string, read: () => Promise<DecodedLog | null>, filter: KalmanFilter): Promise<void> {
+export async function compareFlights(core: ViewerCore, name: string, read: () => Promise<ReadableRows | null>, filter: KalmanFilter): Promise<void> {
   const first = core.log;
   if (!first || core.state.comparing) return;
   core.update({ comparing: true });
   try {
     const log = await read();
     if (log === null || core.visit.signal.aborted) return;
-    if (log.rows.length === 0) throw new Error(`${name} holds no rows of a log`);
+    if (log.numbers[0].length === 0) throw new Error(`${name} holds no readable rows of a log${log.firstProblem ? ` (${log.firstProblem})` : ''}`);
     const raw = buildLogSeries(log, { smoothed: false });
     const [summary] = await Promise.all([core.deps.summarize(log.numbers, raw), core.summaryDone]);
     const firstSummary = core.state.summary;

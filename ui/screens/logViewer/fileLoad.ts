@@ -2,6 +2,7 @@
 // said so, and the user is taken back.
 import { errorText } from '../../host/errorText';
 import { marks, markStep } from '../../host/instrumentation';
+import { skippedText } from '../../logviewer/readableRows';
 import { readSavedLog } from '../../logviewer/savedLog';
 import type { ViewerCore } from './viewerCore';
 import type { LogSource } from './viewerState';
@@ -22,11 +23,12 @@ export async function loadFromFile(core: ViewerCore, source: LogSource & { kind:
     rememberFile(core, source.path);
     const log = reading.log;
     core.log = log;
+    core.readableRows = reading.readable;
     markStep(marks.logDecoded, { rows: log.rows.length });
-    core.update({ rowCount: log.rows.length, incomplete: null });
+    core.update({ rowCount: log.rows.length, incomplete: null, skipped: skippedText(reading.readable) });
     const raw = core.seriesFor(log, false);
     markStep(marks.logRawSeries);
-    core.summaryDone = core.showSummary(log.numbers, raw);
+    core.summaryDone = core.showSummary(reading.readable.numbers, raw);
     core.update({ charts: core.chartsFor(true) });
   } catch (error) {
     if (core.visit.signal.aborted) return;

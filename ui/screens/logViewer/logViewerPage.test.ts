@@ -7,7 +7,7 @@ import { buildLogSeries, type LogSeries } from '../../logviewer/logSeries';
 import { buildChartSpecs, type ChartSpec } from '../../logviewer/chartSpecs';
 import { ChartWindow } from '../../logviewer/chartWindow';
 import { decodeLog } from '../../logviewer/logRecord';
-import { summarizeFlight } from '../../logviewer/analysis/flightSummary';
+import { summarizeFlight, type NoFlight } from '../../logviewer/analysis/flightSummary';
 import { firstRowsNote, launchNote } from '../../logviewer/flightAlignment';
 import { syntheticBenchLog, syntheticFlight } from '../../testing/syntheticFlight';
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
@@ -149,11 +149,20 @@ describe('loading a log', () => {
     expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 0, charts: [] });
   });
 
-  it('keeps the rows but shows no chart when a smoothed field is not a number', async () => {
-    const { viewer, deps } = setup('flight.csv', async () => recordReply('1000, ,0,0,981,0,0,0,3700,981,1200\n'));
+  it('charts the rows that are numbers throughout, raw and smoothed, and says which were left out', async () => {
+    const record = `${row}\n1500, ,0,0,981,0,0,0,3700,981,1200\nhello\n2000,101320,0,0,981,0,0,0,-0x,981,1300\n3000,101310,0,0,981,0,0,0,3690,981,1400\n`;
+    const { viewer, deps } = setup('flight.csv', async () => recordReply(record));
     await viewer.load();
-    expect(deps.showError.mock.calls).toEqual([['Mean is NaN after correction']]);
-    expect(get(viewer.state)).toMatchObject({ loading: false, rowCount: 1, charts: [] });
+    expect(deps.showError).not.toHaveBeenCalled();
+    const state = get(viewer.state);
+    expect(state).toMatchObject({ loading: false, rowCount: 4, skipped: '3 lines could not be read and are not charted. Row 2: the pressure is not a number' });
+    expect(Array.from(state.charts[0].time)).toEqual([0.1, 0.3]);
+    expect(Array.from(state.charts[5].series[0].values)).toEqual([3.7, 3.69]);
+    viewer.showSmoothed(false);
+    expect(Array.from(get(viewer.state).charts[0].series[0].values)).toEqual([12, 14]);
+    // The export still holds every line as it came.
+    viewer.exportCsv();
+    expect(deps.download.mock.calls[0][0]).toContain('hello\n');
   });
 
   it('charts a record without a valid line as six empty charts', async () => {
@@ -164,15 +173,6 @@ describe('loading a log', () => {
     expect(state.rowCount).toBe(0);
     expect(state.charts).toHaveLength(6);
     expect(state.charts.every((chart) => chart.time.length === 0 && chart.series.every((one) => one.values.length === 0))).toBe(true);
-  });
-
-  it('leaves a gap where an unsmoothed value is not a number', async () => {
-    const { viewer } = setup('flight.csv', async () => recordReply(`${row}\n2000,101325,0,0,981,0,0,0,-0x,981,1200\n`));
-    await viewer.load();
-    const voltage = get(viewer.state).charts[5];
-    expect(Array.from(voltage.series[0].values)).toEqual([3.7, NaN]);
-    const [, drawn] = new ChartWindow(voltage.time, [voltage.series[0].values]).data(0, 1, 100);
-    expect(drawn).toEqual([3.7, null]);
   });
 
   it('runs one load at a time', async () => {
@@ -440,8 +440,25 @@ describe('the flight summary', () => {
     expect(get(waiting.state).charts).toHaveLength(6);
     fail(new Error('The summary worker failed'));
     await waiting.summaryDone;
-    expect(deps.showError.mock.calls).toEqual([['The summary worker failed']]);
+    expect(get(waiting.state)).toMatchObject({ summary: null, summaryFailure: 'The flight could not be analysed: The summary worker failed' });
+    expect(deps.showError).not.toHaveBeenCalled();
     expect(get(waiting.state).charts).toHaveLength(6);
+  });
+
+  it('gives each read its own summary: one of an earlier read that lands after Retry is not shown', async () => {
+    const answers: ((summary: Awaited<ReturnType<LogViewerDeps['summarize']>>) => void)[] = [];
+    const summarize = () => new Promise<Awaited<ReturnType<LogViewerDeps['summarize']>>>((resolve) => answers.push(resolve));
+    const { viewer } = setup('flight.csv', async () => recordReply(`${row}\n`), { summarize });
+    await viewer.load();
+    const first = viewer.summaryDone;
+    await viewer.retry();
+    expect(answers).toHaveLength(2);
+    const overview = (rowCount: number) => ({ kind: 'no flight', duration: 0, rowCount, series: {} }) as unknown as NoFlight;
+    answers[1](overview(2));
+    await viewer.summaryDone;
+    answers[0](overview(1));
+    await first;
+    expect(get(viewer.state).summary).toMatchObject({ rowCount: 2 });
   });
 
   it('gives the overview of a log without a flight', async () => {
@@ -553,6 +570,7 @@ describe('comparing two flights', () => {
     const firstRecord = recordOf(first.series);
     const secondRecord = recordOf(second.series);
     rememberListedSizes('/dev/pts/9', [
+      { name: 'config', bytes: 64n },
       { name: 'first.csv', bytes: BigInt(firstRecord.length) },
       { name: 'second.csv', bytes: BigInt(secondRecord.length) },
       { name: 'cut.csv', bytes: BigInt(secondRecord.length + 100) },
@@ -574,6 +592,25 @@ describe('comparing two flights', () => {
       _selectedDevice.set(null);
     }
   });
+
+  it('draws the first flight of a new read under the second after Retry, aligned anew, not the charts of the read before', async () => {
+    const readFile = vi.fn(async () => `${header}\n${recordOf(second.series)}`);
+    const later = syntheticFlight({ firstTime: 40, padSeconds: 5 });
+    let reads = 0;
+    const { viewer } = setup('first.csv', async () => recordReply(recordOf((reads++ === 0 ? first : later).series)), { readFile });
+    await viewer.load();
+    await viewer.summaryDone;
+    await viewer.compareWithFile('/home/ada/second.csv');
+    const before = get(viewer.state).charts[0];
+    await viewer.retry();
+    await viewer.summaryDone;
+    const state = get(viewer.state);
+    expect(state.charts[0]).not.toBe(before);
+    expect(state.charts[0].second).toBeDefined();
+    expect(state.compared!.alignment.offsets[0]).toBeCloseTo(later.truth.launchTime, 1);
+    expect(state.charts[0].time[0]).toBeCloseTo(40 - state.compared!.alignment.offsets[0], 6);
+    expect(viewer.shownSeries!.time[0]).toBeCloseTo(40 - state.compared!.alignment.offsets[0], 6);
+  }, 20_000);
 
   it('keeps the one flight and says what is wrong with a file that is no saved log', async () => {
     const { viewer, deps } = await compared('name,age\n');

@@ -66,7 +66,7 @@ export class LogViewer {
   async retry(): Promise<void> {
     if (this.core.state.loading) return;
     this.core.forgetLog();
-    this.core.update({ rowCount: 0, incomplete: null, charts: [], smoothed: true, summary: null });
+    this.core.update({ rowCount: 0, incomplete: null, charts: [], smoothed: true, summary: null, summaryFailure: null, skipped: null });
     await this.load();
   }
 

@@ -9,7 +9,8 @@ import { chartLayouts, comparedName } from '../../logviewer/chartSpecs';
 import type { FittedCurve } from '../../logviewer/chartOverlay';
 import type { LogSeries, ValueSeries } from '../../logviewer/logSeries';
 import { fitSelection, fittedCurve, type Fit, type FitModel, type NoFit } from '../../logviewer/analysis/fits';
-import { fitRows, type FitRow } from '../../logviewer/analysis/fitText';
+import { fitEquations, fitRows, type FitRow } from '../../logviewer/analysis/fitText';
+import { labelWithUnit } from '../../logviewer/analysis/seriesInfo';
 import { valueSeries } from '../../logviewer/analysis/logOverview';
 import { rangeStats, type RangeStats } from '../../logviewer/analysis/rangeStats';
 import { selectionHeading, shownTime, statsCells, statsHeader } from '../../logviewer/analysis/statsTable';
@@ -18,6 +19,8 @@ export interface SelectionState {
   /** The times used, as shown; null without a selection. */
   range: readonly [number, number] | null;
   heading: string;
+  /** Whose numbers the table and the fit show: "Raw values" or "Smoothed values", as the charts. */
+  values: ValuesShown;
   rows: string[][];
   /** The series the fit is for, and the model; no fit while the model is null. */
   fitSeries: ValueSeries;
@@ -29,7 +32,9 @@ export interface SelectionState {
 
 export const selectionHeader = statsHeader;
 
-const empty: SelectionState = { range: null, heading: '', rows: [], fitSeries: 'altitude', fitModel: null, fitRows: [], fitCurve: null };
+export type ValuesShown = 'Raw values' | 'Smoothed values';
+
+const empty: SelectionState = { range: null, heading: '', values: 'Raw values', rows: [], fitSeries: 'altitude', fitModel: null, fitRows: [], fitCurve: null };
 
 /** Title of the chart that shows `name`. */
 export function chartOf(name: ValueSeries): string {
@@ -44,16 +49,24 @@ export class RangeSelection {
   private compared: { series: LogSeries; names: readonly [string, string] } | null = null;
   private speed: { time: Float64Array; values: Float64Array } | null = null;
   private speedStats: RangeStats | null = null;
+  // How far the shown times lie before the log's own (a second flight moves the first's axis).
+  private shift = 0;
   private comparedStats: RangeStats | null = null;
 
   get state(): Readable<SelectionState> {
     return { subscribe: this.store.subscribe };
   }
 
-  /** The table as tab-separated text with its header row; empty without a selection. */
+  /**
+   * The selection as tab-separated text: whose values over which time range, the table with its
+   * header row, and the fit when one is chosen. Empty without a selection.
+   */
   get tableText(): string {
     if (!this.stats) return '';
-    return [selectionHeader, ...this.labelledRows()].map((cells) => cells.join('\t')).join('\n') + '\n';
+    const { values, heading, fitSeries, fitModel, fitRows } = this.current;
+    const lines = [[`${values} ${heading}`], selectionHeader, ...this.labelledRows()];
+    if (fitModel) lines.push([], [`${fitModel} fit of ${labelWithUnit(fitSeries)}`, fitEquations[fitModel]], ...fitRows.map((row) => [row.label, row.text]));
+    return lines.map((cells) => cells.join('\t')).join('\n') + '\n';
   }
 
   private labelledRows(): string[][] {
@@ -70,11 +83,12 @@ export class RangeSelection {
     this.recompute({ ...this.current, range });
   }
 
-  /** The values on screen changed (Raw or Smoothed, or a new log): the numbers follow them. */
-  useSeries(series: LogSeries | null): void {
-    if (series === this.series) return;
+  /** The values on screen changed (Raw or Smoothed, or a new log): the numbers follow them, and say which they are. */
+  useSeries(series: LogSeries | null, smoothed: boolean): void {
+    const values: ValuesShown = smoothed ? 'Smoothed values' : 'Raw values';
+    if (series === this.series && values === this.current.values) return;
     this.series = series;
-    this.recompute(this.current);
+    this.recompute({ ...this.current, values });
   }
 
   /** The second flight's values on screen (already on the first flight's time axis), or null when none is shown. */
@@ -89,6 +103,19 @@ export class RangeSelection {
     if (speed?.values === this.speed?.values) return;
     this.speed = speed;
     this.recompute(this.current);
+  }
+
+  /**
+   * The first flight's times are shown `shift` seconds earlier than its log's own (0 with one
+   * flight): a selection moves with them, so that it keeps covering the same rows, and its
+   * heading says where they now lie.
+   */
+  useShift(shift: number): void {
+    const moved = this.shift - shift;
+    this.shift = shift;
+    const range = this.current.range;
+    if (moved === 0 || !range) return;
+    this.recompute({ ...this.current, range: [shownTime(range[0] + moved), shownTime(range[1] + moved)] });
   }
 
   chooseFit(fitSeries: ValueSeries, fitModel: FitModel | null): void {

@@ -6,6 +6,8 @@ import { withBatteryPaused } from '../../workspace/batteryGate';
 import { buildChartSpecs } from '../../logviewer/chartSpecs';
 import { GrowingSeries } from '../../logviewer/growingSeries';
 import { incompleteText, logArrival, wholeLines } from '../../logviewer/logArrival';
+import { buildLogSeries, smoothLogSeries } from '../../logviewer/logSeries';
+import { readableRows, skippedText } from '../../logviewer/readableRows';
 import { RedrawPace } from '../../logviewer/redrawPace';
 import { RowStream } from '../../logviewer/rowStream';
 import { loadWaitMs, recordOf } from './tagRecord';
@@ -69,16 +71,27 @@ export async function loadFromTag(core: ViewerCore, expectedSize: bigint | null)
     const log = rows.finish(arrival.whole ? text : wholeLines(text));
     core.log = log;
     markStep(marks.logDecoded, { rows: log.rows.length });
-    series.append(log.numbers, log.rows.length);
-    core.update({ rowCount: log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival) });
+    const readable = readableRows(log);
+    core.readableRows = readable;
+    core.update({ rowCount: log.rows.length, incomplete: arrival.whole ? null : incompleteText(arrival), skipped: skippedText(readable) });
     // From the values as recorded: the summary does not change with the Raw/Smoothed switch.
-    const raw = series.rawSeries();
-    core.seriesByMode.set(false, raw);
-    if (series.smoothable) core.seriesByMode.set(true, series.smoothedSeries());
+    let raw;
+    if (readable.numbers === log.numbers) {
+      series.append(log.numbers, log.rows.length);
+      raw = series.rawSeries();
+      core.seriesByMode.set(false, raw);
+      if (series.smoothable) core.seriesByMode.set(true, series.smoothedSeries());
+    } else {
+      // Rows that are not all numbers are left out: the series are made anew of the others, and
+      // the charts drawn while the log arrived (with those rows) are not extended.
+      raw = buildLogSeries(readable, { smoothed: false });
+      core.seriesByMode.set(false, raw);
+      core.seriesByMode.set(true, smoothLogSeries(raw, core.filter));
+    }
     markStep(marks.logRawSeries);
     // Every series is built from the raw values from now on: the log's number columns go to the summary.
-    core.summaryDone = core.showSummary(log.numbers, raw);
-    core.update({ charts: core.chartsFor(true, grows), smoothed: true });
+    core.summaryDone = core.showSummary(readable.numbers, raw);
+    core.update({ charts: core.chartsFor(true, readable.numbers === log.numbers ? grows : undefined), smoothed: true });
     charted = true;
   } catch (error) {
     if (visit.current) showError(errorText(error));

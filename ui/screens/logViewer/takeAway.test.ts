@@ -15,25 +15,44 @@ const shown: ShownCharts = {
   window: [0.2, 0.8],
   overlay: { events: [], selection: null, fit: null },
   sizes: [{ width: 900, height: 180 }],
+  notes: [{ text: 'Incomplete log: 1 MB of 2 MB received', warning: true }, { text: 'Raw values' }],
 };
 
-const input = { logName: shown.logName, tag: { name: 'Lab', serialNumber: 'S1' }, startText: 'then', summary: null, fields: emptyReportFields };
+const input = {
+  logName: shown.logName,
+  tag: { name: 'Lab', serialNumber: 'S1' },
+  startText: 'then',
+  summary: null,
+  fields: emptyReportFields,
+  notes: shown.notes,
+  compared: null,
+};
 
 function harness(answer: () => Promise<string | null>) {
-  const seen = { drawings: [] as unknown[], saved: [] as string[], errors: [] as string[], asked: [] as string[], reportWhileSaving: null as TakeAwayState['report'] };
+  const seen = {
+    drawings: [] as unknown[],
+    errors: [] as string[],
+    asked: [] as string[],
+    reportWhileSaving: null as TakeAwayState['report'],
+    // The print section's life: put in, then taken out, around the host's save.
+    steps: [] as string[],
+  };
   let state: TakeAwayState | undefined;
-  const deps: Partial<TakeAwayDeps> & Pick<TakeAwayDeps, 'shown'> = {
+  const deps: Partial<TakeAwayDeps> & Pick<TakeAwayDeps, 'present'> = {
     render: async (_chart, drawing) => {
       seen.drawings.push(drawing);
       return {} as HTMLCanvasElement;
     },
     saveReport: (fileName) => {
       seen.asked.push(fileName);
+      seen.steps.push('save');
       seen.reportWhileSaving = state?.report ?? null;
       return answer();
     },
-    shown: async () => {},
-    showSaved: (text) => seen.saved.push(text),
+    present: async (report) => {
+      seen.steps.push(`present ${report.layout.title}`);
+      return () => seen.steps.push('take down');
+    },
     showError: (text) => seen.errors.push(text),
   };
   const takeAway = new TakeAway(deps);
@@ -42,24 +61,27 @@ function harness(answer: () => Promise<string | null>) {
 }
 
 describe('TakeAway.saveReport', () => {
-  it('lays the report out with every chart at print width in the window shown, asks the host, and says where it went', async () => {
+  it('lays the report out with every chart at print width in the window shown, and asks the host, which says where it went', async () => {
     const { takeAway, seen, state } = harness(async () => '/home/ada/1765800000000.csv.pdf');
     await takeAway.saveReport(shown, input);
-    expect(seen.asked).toEqual(['1765800000000.csv.pdf']);
+    expect(seen.asked).toEqual(['1765800000000.pdf']);
     expect(seen.reportWhileSaving?.layout.title).toBe('Flight report: 1765800000000.csv');
     expect(seen.reportWhileSaving?.charts.map((one) => one.title)).toEqual(['Altitude', 'Pressure']);
     expect(seen.drawings).toEqual([0, 1].map(() => expect.objectContaining({ window: [0.2, 0.8], width: 700, scale: 2 })));
-    expect(seen.saved).toEqual(['Saved /home/ada/1765800000000.csv.pdf']);
+    expect(seen.errors).toEqual([]);
+    expect(seen.reportWhileSaving?.layout.notes).toEqual(shown.notes);
+    expect(seen.steps).toEqual(['present Flight report: 1765800000000.csv', 'save', 'take down']);
     expect(state()).toEqual({ savingImage: false, savingReport: false, report: null });
   });
 
   it.each([
-    ['cancelled: nothing said', async () => null, [], []],
-    ['failed: the reason shown', async () => Promise.reject(new Error('Could not save /x.pdf: no room')), [], ['Could not save /x.pdf: no room']],
-  ])('%s, and the print layout is taken down', async (_case, answer, saved, errors) => {
+    ['cancelled: nothing said', async () => null, []],
+    ['failed: the reason shown', async () => Promise.reject(new Error('Could not save /x.pdf: no room')), ['Could not save /x.pdf: no room']],
+  ])('%s, and the print layout is taken down', async (_case, answer, errors) => {
     const { takeAway, seen, state } = harness(answer as () => Promise<string | null>);
     await takeAway.saveReport(shown, input);
-    expect([seen.saved, seen.errors]).toEqual([saved, errors]);
+    expect(seen.errors).toEqual(errors);
+    expect(seen.steps.at(-1)).toBe('take down');
     expect(state().report).toBeNull();
     expect(state().savingReport).toBe(false);
   });

@@ -7,9 +7,9 @@ import { invoke } from '../../host/backend';
 import { errorText } from '../../host/errorText';
 import { marks, markStep } from '../../host/instrumentation';
 import type { TimeWindow } from '../../logviewer/chartGroup';
-import { composeChartImage, imageFileName, pngOf } from '../../logviewer/chartImage';
+import { composeChartImage, imageFileName, pngOf, type ImageNote } from '../../logviewer/chartImage';
 import type { Overlay } from '../../logviewer/chartOverlay';
-import { paperLook, renderChart, type ChartDrawing } from '../../logviewer/chartRender';
+import { chartLegend, paperLook, renderChart, type ChartDrawing } from '../../logviewer/chartRender';
 import type { ChartSpec } from '../../logviewer/chartSpecs';
 import { offerDownload } from '../../logviewer/download';
 import { printedChart, reportFileName, reportLayout, type ReportInput, type ReportLayout } from '../../logviewer/reportLayout';
@@ -22,6 +22,8 @@ export interface ShownCharts {
   overlay: Overlay;
   // Each chart's plot canvas on screen, in CSS pixels, in display order.
   sizes: readonly { width: number; height: number }[];
+  // What the picture and the report say of what they show (see takeAwayNotes.ts).
+  notes: readonly ImageNote[];
 }
 
 export interface PrintedChart {
@@ -46,18 +48,18 @@ export interface TakeAwayDeps {
   render: (chart: ChartSpec, drawing: ChartDrawing) => Promise<HTMLCanvasElement>;
   download: (content: Blob, fileName: string) => void;
   saveReport: (fileName: string) => Promise<string | null>;
-  // Resolves once the page shows the report's layout (its print section is in the document).
-  shown: () => Promise<void>;
+  // Puts the report's print section into the page, resolving once it is there; the function it
+  // resolves with takes it out. The section belongs to the page, not to the screen: a screen left
+  // while the user answers the save dialog (a tag unplugged) must not leave another page to print.
+  present: (report: PrintedReport) => Promise<() => void>;
   showError: (text: string) => void;
-  showSaved: (text: string) => void;
 }
 
-const defaultDeps: Omit<TakeAwayDeps, 'shown'> = {
+const defaultDeps: Omit<TakeAwayDeps, 'present'> = {
   render: renderChart,
   download: offerDownload,
   saveReport: (fileName) => invoke<string | null>('save_report', { fileName }),
   showError: toasts.error,
-  showSaved: toasts.success,
 };
 
 // Twice the screen's pixel density: the picture stays sharp when printed or enlarged.
@@ -68,16 +70,12 @@ export function shownChartSizes(root: ParentNode): { width: number; height: numb
   return [...root.querySelectorAll<HTMLCanvasElement>('.line-chart canvas')].map((canvas) => ({ width: canvas.clientWidth, height: canvas.clientHeight }));
 }
 
-function legendOf(chart: ChartSpec) {
-  return chart.series.map((one, i) => ({ name: one.name, colour: paperLook.series[i % paperLook.series.length] }));
-}
-
 export class TakeAway {
   private current: TakeAwayState = { savingImage: false, savingReport: false, report: null };
   private readonly store = writable<TakeAwayState>(this.current);
   private readonly deps: TakeAwayDeps;
 
-  constructor(deps: Partial<TakeAwayDeps> & Pick<TakeAwayDeps, 'shown'>) {
+  constructor(deps: Partial<TakeAwayDeps> & Pick<TakeAwayDeps, 'present'>) {
     this.deps = { ...defaultDeps, ...deps };
   }
 
@@ -101,9 +99,9 @@ export class TakeAway {
         const size = shown.sizes[i] ?? shown.sizes[0];
         if (!size) throw new Error('The image could not be made: the charts are not on screen');
         const canvas = await this.deps.render(chart, { window: shown.window, overlay: shown.overlay, ...size, scale: imageScale });
-        charts.push({ title: chart.options.title, legend: chart.series.map((one) => one.name), canvas });
+        charts.push({ title: chart.options.title, legend: chartLegend(chart), canvas });
       }
-      const png = await pngOf(composeChartImage(shown.logName, charts, density, paperLook));
+      const png = await pngOf(composeChartImage(shown.logName, shown.notes, charts, density, paperLook));
       this.deps.download(png, imageFileName(shown.logName));
     } catch (error) {
       this.deps.showError(errorText(error));
@@ -116,22 +114,25 @@ export class TakeAway {
   async saveReport(shown: ShownCharts, input: ReportInput): Promise<void> {
     if (this.current.savingReport || shown.charts.length === 0) return;
     this.update({ savingReport: true });
+    let takeDown: (() => void) | null = null;
     try {
       markStep(marks.reportRequested);
       const charts: PrintedChart[] = [];
       for (const chart of shown.charts) {
         const drawing = { window: shown.window, overlay: shown.overlay, ...printedChart };
-        charts.push({ title: chart.options.title, legend: legendOf(chart), canvas: await this.deps.render(chart, drawing) });
+        charts.push({ title: chart.options.title, legend: chartLegend(chart), canvas: await this.deps.render(chart, drawing) });
       }
-      this.update({ report: { layout: reportLayout(input), charts } });
-      await this.deps.shown();
+      const report = { layout: reportLayout(input), charts };
+      this.update({ report });
+      takeDown = await this.deps.present(report);
       markStep(marks.reportLaidOut);
-      const saved = await this.deps.saveReport(reportFileName(input.logName));
+      // The host tells where it went, as it tells of a saved CSV or picture (null: the user cancelled).
+      await this.deps.saveReport(reportFileName(input.logName));
       markStep(marks.reportSaved);
-      if (saved !== null) this.deps.showSaved(`Saved ${saved}`);
     } catch (error) {
       this.deps.showError(errorText(error));
     } finally {
+      takeDown?.();
       this.update({ savingReport: false, report: null });
     }
   }

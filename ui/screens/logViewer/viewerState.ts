@@ -32,6 +32,10 @@ export interface LogViewerState {
   confirming: boolean;
   // The flight found in the recorded values, or the log's overview; null until a log has loaded.
   summary: FlightSummary | NoFlight | null;
+  // Why the summary of this read could not be found ("The flight could not be analysed: …"); null while it is found or once it is.
+  summaryFailure: string | null;
+  // How many lines could not be read and are not charted, and where the first was; null when every line was read.
+  skipped: string | null;
   // Whether the charts mark launch, burnout, apogee and landing.
   showEvents: boolean;
   // Whether the vertical speed chart is shown below the six (off until asked for).
@@ -96,6 +100,8 @@ export function initialState(): LogViewerState {
     deleting: false,
     confirming: false,
     summary: null,
+    summaryFailure: null,
+    skipped: null,
     showEvents: true,
     showSpeed: false,
     compared: null,

@@ -1,5 +1,6 @@
 // The store's file list as /store-meta delivers it: records separated by line
 // feeds, each "name,size[,ignored]". Invalid records are skipped without a word.
+import { tagConfigFileName } from '../../workspace/listedLogSizes';
 
 export interface StoreFile {
   readonly name: string;
@@ -7,7 +8,7 @@ export interface StoreFile {
   readonly bytes: bigint; // that size read as an integer
 }
 
-export const configFileName = 'config';
+export const configFileName = tagConfigFileName;
 
 const plus = 43;
 const minus = 45;
