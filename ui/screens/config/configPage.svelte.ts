@@ -1,7 +1,7 @@
 // What the configuration screen knows and does: the load of the tag's
 // configuration and state on entry, and the save of its name with the clock.
 import { get } from 'svelte/store';
-import { deviceApi } from '../../protocol/deviceApi';
+import { tagApi } from '../../workspace/tagApi';
 import type { CallResult } from '../../protocol/callResult';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
@@ -107,7 +107,7 @@ export class ConfigScreenState {
 
   private async saveSteps(name: string): Promise<void> {
     if (!this.visit.current) return;
-    const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
+    const posted = await tagApi.call('/config', 'post', { name, page: 1 });
     if (!this.visit.current) return;
     if (!posted.success) {
       toasts.error('Could not save config');
@@ -115,9 +115,9 @@ export class ConfigScreenState {
     }
     nameSelectedTag(name);
     // A failed clock write is not reported: the read that follows shows the clock as it is.
-    await deviceApi.call('/time', 'post', { time: Date.now() });
+    await tagApi.call('/time', 'post', { time: Date.now() });
     if (!this.visit.current) return;
-    const clock = fieldsOf(await deviceApi.call('/time', 'get'));
+    const clock = fieldsOf(await tagApi.call('/time', 'get'));
     if (!this.visit.current) return;
     if (clock) this.setDeviceTime(Number(clock.time));
     else console.warn('could not read the device clock after setting it');

@@ -13,6 +13,7 @@ import { syntheticBenchLog, syntheticFlight } from '../../logviewer/analysis/syn
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
 import { Visit } from '../../workspace/visit';
+import { reserveTag } from '../../workspace/tagReservation';
 import { LogViewer, noRecordText, type LogViewerDeps, type LogViewerOptions } from './logViewerPage';
 
 const acknowledged = '001A00';
@@ -173,6 +174,20 @@ describe('loading a log', () => {
     expect(Array.from(voltage.series[0].values)).toEqual([3.7, NaN]);
     const [, drawn] = new ChartWindow(voltage.time, [voltage.series[0].values]).data(0, 1, 100);
     expect(drawn).toEqual([3.7, null]);
+  });
+
+  it('sends nothing while a firmware flash has the tag, reading or deleting', async () => {
+    const { viewer, calls, deps } = setup('flight.csv', async () => recordReply(`${row}\n`));
+    const flash = reserveTag()!;
+    try {
+      await viewer.load();
+      await viewer.confirmDelete();
+    } finally {
+      flash.release();
+    }
+    expect(calls).toHaveLength(0);
+    expect(deps.showError.mock.calls).toEqual([['Failed to get data'], ['Failed to delete file']]);
+    expect(deps.goTo).not.toHaveBeenCalled();
   });
 
   it('runs one load at a time', async () => {
