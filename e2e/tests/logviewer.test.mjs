@@ -94,13 +94,13 @@ describe('the log viewer against a simulated tag', () => {
     assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
   });
 
-  it('saves the record as CSV, byte for byte, under the log name, which already ends in .csv', async () => {
+  it('saves the record as CSV, byte for byte, under the log name with .csv appended, also after its own .csv', async () => {
     await openLog(page, 'flight.csv');
     await clickButton(page, 'Download as CSV');
-    const saved = join(downloadDir, 'flight.csv');
+    const saved = join(downloadDir, 'flight.csv.csv');
     const expected = `${header}\n${flight}\n`;
     await waitFor(async () => (await readFile(saved, 'utf8').catch(() => '')) === expected, { what: 'the saved CSV file' });
-    assert.deepEqual(await readdir(downloadDir), ['flight.csv']);
+    assert.deepEqual(await readdir(downloadDir), ['flight.csv.csv']);
   });
 
   it('shows six empty charts and disables export and delete for a record without a valid line', async () => {

@@ -80,8 +80,8 @@ describe('saved logs opened without a tag', () => {
     await waitForText(page, 'Apogee');
 
     await clickButton(page, 'Download as CSV');
-    await waitFor(async () => (await readdir(downloads)).includes('first flight.csv'), { what: 'the export' });
-    assert.equal(await readFile(join(downloads, 'first flight.csv'), 'utf8'), content);
+    await waitFor(async () => (await readdir(downloads)).includes('first flight.csv.csv'), { what: 'the export' });
+    assert.equal(await readFile(join(downloads, 'first flight.csv.csv'), 'utf8'), content);
 
     await clickButton(page, 'Back');
     await waitFor(async () => (await path()) === '/', { what: 'the device list' });

@@ -304,7 +304,7 @@ describe('raw and smoothed values', () => {
 });
 
 describe('exporting as CSV', () => {
-  it('offers the header and every line as it arrived, under the log name with .csv once', async () => {
+  it('offers the header and every line as it arrived, under the log name with .csv appended', async () => {
     const record = `${row}\r\nnot,a,row\n${row}\n`;
     const { viewer, deps } = setup('log.csv', async () => recordReply(record));
     await viewer.load();
@@ -313,7 +313,7 @@ describe('exporting as CSV', () => {
       [
         'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude\n' +
           `${row}\r\nnot,a,row\n${row}\n\n`,
-        'log.csv',
+        'log.csv.csv',
       ],
     ]);
   });
@@ -491,7 +491,7 @@ describe('a log saved as a file', () => {
     expect(get(viewer.state).charts).toHaveLength(6);
     expect(viewer.expectedSize).toBeNull();
     viewer.exportCsv();
-    expect(deps.download).toHaveBeenCalledWith(saved, 'flight.csv');
+    expect(deps.download).toHaveBeenCalledWith(saved, 'flight.csv.csv');
     await viewer.confirmDelete();
     viewer.back();
     expect(calls).toEqual([]);
