@@ -43,6 +43,13 @@ export class ConfigScreenState {
   deviceTime = $state(0);
   timeText = $state('');
   name = $state('Device Name');
+  // The name as the tag holds it (read, or saved on this visit); null until read.
+  private tagName = $state<string | null>(null);
+
+  // The name field differs from the tag's name: leaving loses the edit.
+  get unsaved(): boolean {
+    return this.tagName !== null && this.name !== this.tagName;
+  }
 
   // Every step after a wait goes on only while this visit is current: nothing is
   // sent to, or taken from, a tag that is no longer the one on screen.
@@ -78,6 +85,7 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
+    this.tagName = fields.name;
 
     const state = await deviceCall('/state', 'get');
     if (!this.visit.current) return;
@@ -114,6 +122,7 @@ export class ConfigScreenState {
       return;
     }
     nameSelectedTag(name);
+    this.tagName = name;
     // A failed clock write is not reported: the read that follows shows the clock as it is.
     await tagApi.call('/time', 'post', { time: Date.now() });
     if (!this.visit.current) return;

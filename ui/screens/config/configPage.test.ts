@@ -259,6 +259,23 @@ describe('configuration save', () => {
     expect(get(_selectedDevice)?.name).toBeUndefined();
   });
 
+  it('holds an unsaved edit of the name from the load until it is saved', async () => {
+    tag({ configGet: configReply({ name: 'Blue Kite', spiErrors: 0, syncedTime: 1700000000000n }), stateGet: stateReply(2) });
+    const config = new ConfigScreenState(new Visit());
+    config.name = 'typed before the load';
+    expect(config.unsaved).toBe(false);
+    await config.load();
+    expect(config.unsaved).toBe(false);
+    config.name = 'Red Kite';
+    expect(config.unsaved).toBe(true);
+    tag({ configPost: refused });
+    await config.save();
+    expect(config.unsaved).toBe(true);
+    tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
+    await config.save();
+    expect(config.unsaved).toBe(false);
+  });
+
   it('goes on to the clock read after a failed clock write', async () => {
     const sent = tag({ configPost: acknowledged, timePost: refused, timeGet: timeReply(5n) });
     const config = new ConfigScreenState(new Visit());
