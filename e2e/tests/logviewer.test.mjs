@@ -318,7 +318,7 @@ describe('a log that takes a while to come off the tag', () => {
   }
 
   it('stops the read when the viewer is left while a log draws itself: the logs are listed again within a second', async () => {
-    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').at(-1)?.detail.count ?? 0);
     await goInApp(page, '/manage/data');
     await listedLogs(page);
     const row = await page.waitForFunction(() => [...document.querySelectorAll('button.log-row')].find((element) => element.title === 'big') ?? null);

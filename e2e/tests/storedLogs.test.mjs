@@ -32,7 +32,7 @@ describe('stored logs screen', () => {
   }
   // The screen marks each list reply it receives; a new mark tells this load's reply from the last one,
   // which an idle Reload button alone cannot (it is idle too before the screen starts loading).
-  const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+  const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').at(-1)?.detail.count ?? 0);
   async function showList(text) {
     await serveList(text);
     const before = await listReplies();
