@@ -77,7 +77,7 @@ describe('the log viewer against a simulated tag', () => {
       assert.equal(box.width, box.area);
     }
     const text = await bodyText(page);
-    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
+    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s²)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s²)', 'Voltage (V)']) {
       assert.ok(text.includes(label), `"${label}" is not shown`);
     }
     assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
@@ -85,10 +85,10 @@ describe('the log viewer against a simulated tag', () => {
     // The axis titles, drawn on the canvas, are named on each chart; the time axis carries its unit.
     assert.deepEqual(await page.$$eval('.line-chart[role="figure"]', (charts) => charts.map((chart) => chart.getAttribute('aria-label'))), [
       'Altitude: Altitude (m) against Time (s)',
-      'Linear Acceleration: Acceleration (m/s^2) against Time (s)',
+      'Linear Acceleration: Acceleration incl. gravity (m/s²) against Time (s)',
       'Angular Velocity: Angular Velocity (dps) against Time (s)',
       'Pressure: Pressure (hPa) against Time (s)',
-      'Acceleration Magnitude: Acceleration (m/s^2) against Time (s)',
+      'Acceleration Magnitude: Acceleration incl. gravity (m/s²) against Time (s)',
       'Battery Voltage: voltage (V) against Time (s)',
     ]);
     assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');

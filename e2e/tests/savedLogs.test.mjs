@@ -168,7 +168,7 @@ describe('saved logs opened without a tag', () => {
     const shown = await legends();
     assert.equal(shown.length, 6);
     assert.deepEqual(shown[0], ['Time (s)', 'Altitude (m) · first flight.csv', 'Altitude (m) · high flight.csv']);
-    const axes = ['X (m/s^2)', 'Y (m/s^2)', 'Z (m/s^2)'];
+    const axes = ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)'];
     assert.deepEqual(shown[1].slice(1), [...axes.map((axis) => `${axis} · first flight.csv`), ...axes.map((axis) => `${axis} · high flight.csv`)]);
     await waitForText(page, 'Both flights are aligned at their launch: t = 0 is each launch.');
     // The summary has a column per flight.
