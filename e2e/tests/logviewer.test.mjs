@@ -156,6 +156,16 @@ describe('the log viewer against a simulated tag', () => {
     const middle = Number(before[0]);
     assert.ok(middle > 80 && middle < 120, `the middle of a 0..199.99 log reads ${middle}`);
 
+    // Where the Raw/Smoothed switch and the charts lie on the page: zooming moves none of them.
+    const layout = () =>
+      page.evaluate(() =>
+        ['[aria-label="Values shown"]', ...[...document.querySelectorAll('.line-chart')].map((_, i) => `.line-chart:nth-of-type(${i + 1})`)].map((selector) => {
+          const box = document.querySelector(selector)?.getBoundingClientRect();
+          return box ? [Math.round(box.left + scrollX), Math.round(box.top + scrollY)] : null;
+        }),
+      );
+    const placed = await layout();
+
     // Drag over the first fifth of the third chart, with the display's real pointer.
     const pointer = await realPointer(session);
     const over = await plotOf(charts[2]);
@@ -177,6 +187,7 @@ describe('the log viewer against a simulated tag', () => {
     // While zoomed, a button says how to come back; a double-click also does.
     const resetShown = () => page.evaluate(() => [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Reset zoom'));
     assert.equal(await resetShown(), true);
+    assert.deepEqual(await layout(), placed, 'the switch and the charts stay where they were');
     const box = await plotOf(charts[3]);
     await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
     assert.deepEqual(await middles(), before);

@@ -295,6 +295,12 @@ describe('the workspace on a small screen', () => {
     assert.deepEqual([layout.width, layout.height], [820, 691], 'the window at 60 % × 90 % of the screen');
     assert.ok(layout.pageWidth <= layout.width, `the page is ${layout.pageWidth} px wide in a window of ${layout.width}`);
     assert.ok(layout.left >= 0 && layout.right <= layout.width, `Disconnect spans ${layout.left}..${layout.right} of ${layout.width}`);
+    // The icons that stand without words have names and tooltips: the tag, the battery, its freshness, Disconnect.
+    const named = await page.$$eval('.status-card [role="img"], .status-card .button--icon-only', (all) =>
+      all.map((element) => [element.getAttribute('aria-label'), element.getAttribute('title')]),
+    );
+    assert.deepEqual(named.map(([name]) => name.replace(/ is (current|out of date)$/, '')), ['Tag', 'Battery', 'Battery reading', 'Disconnect']);
+    assert.ok(named.every(([name, tooltip]) => tooltip === name), JSON.stringify(named));
     await clickText(page, 'Disconnect');
     await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
   });
