@@ -262,7 +262,7 @@ describe('the firmware update screen', () => {
       what: 'the flash to end',
     });
     await openUpdatePage(page);
-    const ended = await waitForLine(page, forcedSuccess);
+    const ended = await waitForLine(page, forcedSuccess, { after: before });
     assert.ok(ended.includes('DFU flashing completed successfully.'), ended.join('|'));
     assert.deepEqual(await buttonsDisabled(page), [false, false, false]);
     assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
@@ -276,6 +276,7 @@ describe('the firmware update screen', () => {
     await rm(join(tools.dir, 'release'), { force: true });
     await chooseInDialog(firmware);
     await selectFile(page, `Selected firmware file: ${firmware}`);
+    const before = (await consoleTexts(page)).length;
     await clickButton(page, 'Force Flash');
     const bar = () =>
       page.evaluate(() => ({
@@ -287,7 +288,7 @@ describe('the firmware update screen', () => {
     // The tool has not ended the row's line yet: no console line holds it.
     assert.ok(!(await consoleTexts(page)).some((line) => line.includes('25%')));
     await writeFile(join(tools.dir, 'release'), '');
-    await waitForLine(page, forcedSuccess);
+    await waitForLine(page, forcedSuccess, { after: before });
     assert.deepEqual(await bar(), { text: 'Download 100%', value: '100' });
   });
 
