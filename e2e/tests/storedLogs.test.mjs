@@ -66,26 +66,6 @@ describe('stored logs screen', () => {
     assert.equal(await headerText(page), 'Size (0 bytes)');
   });
 
-  it('says a list that could not be read was not read, instead of an empty store', async () => {
-    await goInApp(page, '/manage/config');
-    await waitFor(() => page.evaluate(() => location.pathname === '/manage/config'), { what: 'the configuration screen' });
-    await session.tag.control('fault ignore 11');
-    await clickVisible(page, 'Data');
-    await waitForText(page, 'The list of stored logs could not be read');
-    const text = await bodyText(page);
-    assert.doesNotMatch(text, /No Directories Found/);
-    assert.doesNotMatch(text, /Size \(/);
-  });
-
-  it('leaves out a last record cut short on the way, and says so', async () => {
-    await showList('1700000000000,2048\n1700000360000,12');
-    await waitForText(page, 'The list of stored logs arrived incomplete: its last record was cut short and is not shown');
-    const rows = await rowTexts(page);
-    assert.equal(rows.length, 1, rows.join('\n'));
-    assert.match(rows[0], /^1700000000000 /);
-    assert.equal(await headerText(page), 'Size (2.05 KB)');
-  });
-
   it('lists a log with its start time and size, and the store total without the config row', async () => {
     await showList('config,64\n1700000000000,2048\n');
     const rows = await rowTexts(page);
@@ -108,6 +88,26 @@ describe('stored logs screen', () => {
     ]);
     assert.equal(await headerText(page), 'Size (123456789012345678901234.57 MB)');
     assert.doesNotMatch(await bodyText(page), /Data could not be retrieved/);
+  });
+
+  it('says a list that could not be read was not read, instead of an empty store', async () => {
+    await goInApp(page, '/manage/config');
+    await waitFor(() => page.evaluate(() => location.pathname === '/manage/config'), { what: 'the configuration screen' });
+    await session.tag.control('fault ignore 11');
+    await clickVisible(page, 'Data');
+    await waitForText(page, 'The list of stored logs could not be read');
+    const text = await bodyText(page);
+    assert.doesNotMatch(text, /No Directories Found/);
+    assert.doesNotMatch(text, /Size \(/);
+  });
+
+  it('leaves out a last record cut short on the way, and says so', async () => {
+    await showList('1700000000000,2048\n1700000360000,12');
+    await waitForText(page, 'The list of stored logs arrived incomplete: its last record was cut short and is not shown');
+    const rows = await rowTexts(page);
+    assert.equal(rows.length, 1, rows.join('\n'));
+    assert.match(rows[0], /^1700000000000 /);
+    assert.equal(await headerText(page), 'Size (2.05 KB)');
   });
 
   it('keeps the rows when a reload fails, and says "Data could not be retrieved"', async () => {
