@@ -85,10 +85,10 @@ describe('the log viewer against a simulated tag', () => {
     // The axis titles, drawn on the canvas, are named on each chart; the time axis carries its unit.
     assert.deepEqual(await page.$$eval('.line-chart[role="figure"]', (charts) => charts.map((chart) => chart.getAttribute('aria-label'))), [
       'Altitude: Altitude (m) against Time (s)',
-      'Linear Acceleration: Acceleration incl. gravity (m/s²) against Time (s)',
+      'Linear Acceleration: Acceleration + g (m/s²) against Time (s)',
       'Angular Velocity: Angular Velocity (dps) against Time (s)',
       'Pressure: Pressure (hPa) against Time (s)',
-      'Acceleration Magnitude: Acceleration incl. gravity (m/s²) against Time (s)',
+      'Acceleration Magnitude: Acceleration + g (m/s²) against Time (s)',
       'Battery Voltage: voltage (V) against Time (s)',
     ]);
     assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
@@ -157,13 +157,15 @@ describe('the log viewer against a simulated tag', () => {
     assert.ok(middle > 80 && middle < 120, `the middle of a 0..199.99 log reads ${middle}`);
 
     // Where the Raw/Smoothed switch and the charts lie on the page: zooming moves none of them.
+    // Measured from the top of the viewer, which scrolls with them.
     const layout = () =>
-      page.evaluate(() =>
-        ['[aria-label="Values shown"]', ...[...document.querySelectorAll('.line-chart')].map((_, i) => `.line-chart:nth-of-type(${i + 1})`)].map((selector) => {
-          const box = document.querySelector(selector)?.getBoundingClientRect();
-          return box ? [Math.round(box.left + scrollX), Math.round(box.top + scrollY)] : null;
-        }),
-      );
+      page.evaluate(() => {
+        const viewer = document.querySelector('.log-viewer').getBoundingClientRect();
+        return [document.querySelector('[aria-label="Values shown"]'), ...document.querySelectorAll('.line-chart')].map((element) => {
+          const box = element.getBoundingClientRect();
+          return [Math.round(box.left - viewer.left), Math.round(box.top - viewer.top)];
+        });
+      });
     const placed = await layout();
 
     // Drag over the first fifth of the third chart, with the display's real pointer.

@@ -23,8 +23,8 @@ describe('the charts of a log', () => {
   it('say on their axis that the acceleration readings include gravity, and spell the unit m/s²', () => {
     const accelerations = buildChartSpecs(series).filter((chart) => /Acceleration/.test(chart.options.title));
     expect(accelerations.map((chart) => [chart.options.title, chart.options.leftTitle, chart.series.map((one) => one.name)])).toEqual([
-      ['Linear Acceleration', 'Acceleration incl. gravity (m/s²)', ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)']],
-      ['Acceleration Magnitude', 'Acceleration incl. gravity (m/s²)', ['Linear (m/s²)']],
+      ['Linear Acceleration', 'Acceleration + g (m/s²)', ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)']],
+      ['Acceleration Magnitude', 'Acceleration + g (m/s²)', ['Linear (m/s²)']],
     ]);
   });
 

@@ -43,12 +43,13 @@ interface ChartLayout {
   series: [name: string, key: SeriesKey][];
 }
 
-export const accelerationAxis = 'Acceleration incl. gravity (m/s²)';
+export const accelerationAxis = 'Acceleration + g (m/s²)';
 
 // Display order, top to bottom.
 export const chartLayouts: readonly ChartLayout[] = [
   { title: 'Altitude', leftTitle: 'Altitude (m)', series: [['Altitude (m)', 'altitude']] },
-  // The accelerometer reads the force on the tag, so its readings include gravity (9.81 m/s² at rest): the axis says so.
+  // The accelerometer reads the force on the tag, so its readings include gravity (9.81 m/s² at rest): the axis says so
+  // ("+ g"), in few enough letters that the title fits along the chart's 250 px.
   {
     title: 'Linear Acceleration',
     leftTitle: accelerationAxis,
