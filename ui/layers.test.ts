@@ -48,12 +48,18 @@ function relativeImports(source: string): string[] {
   return specifiers;
 }
 
+// The protocol client, which only the one path to the tag may call (a flash's reservation is kept there).
+const protocolClients = new Set(['protocol/deviceApi', 'protocol/ApiClient']);
+const tagPath = 'workspace/tagApi.ts';
+
 function violations(files: readonly string[], read: (path: string) => string): string[] {
   const found: string[] = [];
   for (const file of files) {
     for (const specifier of relativeImports(read(file))) {
-      const target = normalize(join(dirname(file), specifier));
+      const target = normalize(join(dirname(file), specifier)).replace(/\.(ts|js)$/, '');
       if (target.startsWith('..')) found.push(`${file} imports ${specifier}, outside the UI`);
+      else if (protocolClients.has(target) && topFolder(file) !== 'protocol' && file !== tagPath)
+        found.push(`${file} calls the tag past ${tagPath}`);
       else if (layerOf(target) > layerOf(file)) found.push(`${file} imports ${target}, from a layer above its own`);
       else if (screenOf(file) && screenOf(target) && screenOf(file) !== screenOf(target))
         found.push(`${file} imports ${target}, from another screen`);
@@ -63,23 +69,26 @@ function violations(files: readonly string[], read: (path: string) => string): s
 }
 
 describe('UI layers', () => {
-  it('every module imports only from its own layer or below, and no screen from another', () => {
+  it('every module imports only from its own layer or below, no screen from another, and none calls the tag past its one path', () => {
     const files = sourceFiles('.');
     expect(files.length).toBeGreaterThan(50);
     expect(violations(files, (path) => readFileSync(join(ui, path), 'utf8'))).toEqual([]);
   });
 
-  it('catches an import from above, from another screen, and from outside', () => {
+  it('catches an import from above, from another screen, from outside, and a call past the one path to the tag', () => {
     const sources: Record<string, string> = {
       'protocol/choosePort.ts': "import { _selectedDevice } from '../workspace/stores';",
       'workspace/stores.ts': "import { choosePort } from '../protocol/choosePort';",
       'screens/config/ConfigScreen.svelte': "<script>import { load } from '../storedLogs/storedLogsPage.svelte';</script>",
       'logviewer/kalman.ts': "const m = await import('../../bench/matrix');",
+      'screens/config/configPage.svelte.ts': "import { deviceApi } from '../../protocol/deviceApi';",
+      'workspace/tagApi.ts': "import { deviceApi } from '../protocol/deviceApi';",
     };
     expect(violations(Object.keys(sources), (path) => sources[path])).toEqual([
       'protocol/choosePort.ts imports workspace/stores, from a layer above its own',
       'screens/config/ConfigScreen.svelte imports screens/storedLogs/storedLogsPage.svelte, from another screen',
       'logviewer/kalman.ts imports ../../bench/matrix, outside the UI',
+      'screens/config/configPage.svelte.ts calls the tag past workspace/tagApi.ts',
     ]);
   });
 });

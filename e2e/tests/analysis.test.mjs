@@ -124,8 +124,12 @@ describe('the analysis of a flight in the log viewer', () => {
     // The coast, from 20 % to 38 % of the log.
     // The chart library reads a drag only from real pointer motion: the display's own pointer and keyboard.
     const pointer = await realPointer(session);
+    const chartTop = () => page.evaluate(() => document.querySelector('[data-chart-title="Altitude"]').getBoundingClientRect().top);
+    const before = await chartTop();
     await pointer.drag(box.x + box.width * 0.2, box.x + box.width * 0.38, box.y + box.height / 2, { shift: true });
     await waitFor(() => selectionTable(page), { what: 'the Selection panel' });
+    // The panel comes without moving the chart from under the pointer.
+    assert.equal(await chartTop(), before);
 
     const table = await selectionTable(page);
     assert.equal(table.values, 'Smoothed values');

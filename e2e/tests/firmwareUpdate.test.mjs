@@ -231,34 +231,65 @@ describe('the firmware update screen', () => {
     await clickButton(page, 'Force Flash');
     await clickButton(page, 'Flash Firmware');
 
-    // While the flash runs the rest of the workspace sends the tag nothing: not the configuration
-    // screen's reads, not a mode change, not the battery poll.
+    // While the flash runs the rest of the workspace sends the tag nothing: the other screens say
+    // that the flash runs instead of reading the tag, and neither a mode change nor the battery poll goes out.
     await truncate(transcript);
     await openConfigPage(page);
-    await waitFor(async () => /Config could not be read|Save Config/.test(await page.evaluate(() => document.body.innerText)), {
-      what: 'the configuration load to end',
-    });
+    await waitForShownText(page, 'A firmware update is running');
+    const elsewhere = await page.evaluate(() => document.body.innerText);
+    assert.doesNotMatch(elsewhere, /Config could not be read|Loading Config|The tag is not answering/);
     await clickButton(page, 'Flight');
     await page.waitForFunction(() => !document.querySelector('.mode-toggle [aria-busy="true"]'));
+    const [data] = await page.$$('xpath/.//nav//a[normalize-space(.)="Data"]');
+    await data.click();
+    await page.waitForFunction(() => location.pathname === '/manage/data');
+    await waitForShownText(page, 'A firmware update is running');
     assert.deepEqual(await transcriptLines(transcript), []);
-    await openUpdatePage(page);
-    await waitFor(async () => (await page.$eval('[role="status"][aria-label="Firmware update"]', (s) => s.textContent)).includes('Firmware update in progress'), {
-      what: 'the running flash shown on the page entered again',
-    });
+
+    // The way back shows the running flash: its console and its buttons, still busy.
+    await clickButton(page, 'Back to Update');
+    await page.waitForFunction(() => location.pathname === '/manage/update' && document.querySelector('.terminal'));
+    const shownAgain = await consoleTexts(page);
+    assert.ok(shownAgain.includes('Waiting for release\n'), shownAgain.join('|'));
+    assert.ok(shownAgain.includes(`Selected firmware file: ${firmware}`), shownAgain.join('|'));
     assert.deepEqual(await buttonsDisabled(page), [true, true, true]);
     await clickButton(page, 'Force Flash');
 
+    // The flash ends while another screen is shown; Update then shows how it ended.
+    await openConfigPage(page);
     await writeFile(join(tools.dir, 'release'), '');
-    // The page entered again started a console of its own, so this line is the running flow's.
-    await waitForLine(page, 'DFU flashing completed successfully.');
-    // No file was chosen on this visit: the selection comes back, the flashes wait for a file.
-    await waitFor(async () => JSON.stringify(await buttonsDisabled(page)) === '[false,true,true]', { what: 'the selection to come back' });
+    await waitFor(async () => !(await page.evaluate(() => document.body.innerText.includes('A firmware update is running'))), {
+      what: 'the flash to end',
+    });
+    await openUpdatePage(page);
+    const ended = await waitForLine(page, forcedSuccess, { after: before });
+    assert.ok(ended.includes('DFU flashing completed successfully.'), ended.join('|'));
+    assert.deepEqual(await buttonsDisabled(page), [false, false, false]);
     assert.deepEqual(await downloads(), [`-d 0483:df11 -a 0 -s 0x08000000 -D ${firmware}`]);
-    // No second flow reached the host (it would refuse the flash), and the flow's own
-    // closing line went to the page that was left.
-    const shown = await consoleTexts(page);
-    assert.ok(!shown.some((line) => line.includes('Validating selected firmware') || line.includes('already in progress')), shown.join('\n'));
-    assert.ok(!shown.includes(forcedSuccess));
+    // No second flow reached the host (it would refuse the flash).
+    assert.ok(!ended.some((line) => line.includes('already in progress')), ended.join('\n'));
+    assert.equal(ended.filter((line) => line.startsWith('Validating selected firmware')).length, 1, ended.join('\n'));
+  });
+
+  it('moves the progress bar as the tool redraws its progress row, before the row\'s line ends', async () => {
+    await tools.configure({ FAKE_DFU_DOWNLOAD: 'redraw' });
+    await rm(join(tools.dir, 'release'), { force: true });
+    await chooseInDialog(firmware);
+    await selectFile(page, `Selected firmware file: ${firmware}`);
+    const before = (await consoleTexts(page)).length;
+    await clickButton(page, 'Force Flash');
+    const bar = () =>
+      page.evaluate(() => ({
+        text: document.querySelector('[role="status"][aria-label="Firmware update"]')?.textContent.trim(),
+        value: document.querySelector('[role="progressbar"]')?.getAttribute('aria-valuenow'),
+      }));
+    await waitFor(async () => (await bar()).text === 'Download 25%', { what: 'the bar at 25 %' });
+    assert.equal((await bar()).value, '25');
+    // The tool has not ended the row's line yet: no console line holds it.
+    assert.ok(!(await consoleTexts(page)).some((line) => line.includes('25%')));
+    await writeFile(join(tools.dir, 'release'), '');
+    await waitForLine(page, forcedSuccess, { after: before });
+    assert.deepEqual(await bar(), { text: 'Download 100%', value: '100' });
   });
 
   // Each bad input ends as one clear console line, and the buttons come back.

@@ -7,7 +7,7 @@ import { selectTag } from '../lib/workspace.mjs';
 import { clickVisible } from '../lib/userActions.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
-const listReplies = (page) => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+const listReplies = (page) => page.evaluate(() => performance.getEntriesByName('store-list-received').at(-1)?.detail.count ?? 0);
 const listShown = (page) =>
   page.evaluate(
     () =>

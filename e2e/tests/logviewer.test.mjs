@@ -80,7 +80,7 @@ describe('the log viewer against a simulated tag', () => {
       assert.equal(box.width, box.area);
     }
     const text = await bodyText(page);
-    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s^2)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s^2)', 'Voltage (V)']) {
+    for (const label of ['Back', 'flight.csv', 'Time (s)', 'Altitude (m)', 'X (m/s²)', 'Z (dps)', 'Pressure (hPa)', 'Linear (m/s²)', 'Voltage (V)']) {
       assert.ok(text.includes(label), `"${label}" is not shown`);
     }
     assert.deepEqual(await buttonState(page, 'Download as CSV'), { disabled: false, busy: false });
@@ -88,22 +88,22 @@ describe('the log viewer against a simulated tag', () => {
     // The axis titles, drawn on the canvas, are named on each chart; the time axis carries its unit.
     assert.deepEqual(await page.$$eval('.line-chart[role="figure"]', (charts) => charts.map((chart) => chart.getAttribute('aria-label'))), [
       'Altitude: Altitude (m) against Time (s)',
-      'Linear Acceleration: Acceleration (m/s^2) against Time (s)',
+      'Linear Acceleration: Acceleration + g (m/s²) against Time (s)',
       'Angular Velocity: Angular Velocity (dps) against Time (s)',
       'Pressure: Pressure (hPa) against Time (s)',
-      'Acceleration Magnitude: Acceleration (m/s^2) against Time (s)',
+      'Acceleration Magnitude: Acceleration + g (m/s²) against Time (s)',
       'Battery Voltage: voltage (V) against Time (s)',
     ]);
     assert.ok(text.includes('Drag across a chart to zoom in; double-click a chart to see the whole log again.'), 'the zoom hint is not shown');
   });
 
-  it('saves the record as CSV, byte for byte, under the log name, which already ends in .csv', async () => {
+  it('saves the record as CSV, byte for byte, under the log name with .csv appended, also after its own .csv', async () => {
     await openLog(page, 'flight.csv');
     await clickButton(page, 'Download as CSV');
-    const saved = join(downloadDir, 'flight.csv');
+    const saved = join(downloadDir, 'flight.csv.csv');
     const expected = `${header}\n${flight}\n`;
     await waitFor(async () => (await readFile(saved, 'utf8').catch(() => '')) === expected, { what: 'the saved CSV file' });
-    assert.deepEqual(await readdir(downloadDir), ['flight.csv']);
+    assert.deepEqual(await readdir(downloadDir), ['flight.csv.csv']);
   });
 
   it('shows six empty charts and disables export and delete for a record without a valid line', async () => {
@@ -162,6 +162,18 @@ describe('the log viewer against a simulated tag', () => {
     const middle = Number(before[0]);
     assert.ok(middle > 80 && middle < 120, `the middle of a 0..199.99 log reads ${middle}`);
 
+    // Where the Raw/Smoothed switch and the charts lie on the page: zooming moves none of them.
+    // Measured from the top of the viewer, which scrolls with them.
+    const layout = () =>
+      page.evaluate(() => {
+        const viewer = document.querySelector('.log-viewer').getBoundingClientRect();
+        return [document.querySelector('[aria-label="Values shown"]'), ...document.querySelectorAll('.line-chart')].map((element) => {
+          const box = element.getBoundingClientRect();
+          return [Math.round(box.left - viewer.left), Math.round(box.top - viewer.top)];
+        });
+      });
+    const placed = await layout();
+
     // Drag over the first fifth of the third chart, with the display's real pointer.
     const pointer = await realPointer(session);
     const over = await plotOf(charts[2]);
@@ -183,6 +195,7 @@ describe('the log viewer against a simulated tag', () => {
     // While zoomed, a button says how to come back; a double-click also does.
     const resetShown = () => page.evaluate(() => [...document.querySelectorAll('button')].some((button) => button.innerText.trim() === 'Reset zoom'));
     assert.equal(await resetShown(), true);
+    assert.deepEqual(await layout(), placed, 'the switch and the charts stay where they were');
     const box = await plotOf(charts[3]);
     await pointer.doubleClick(box.x + box.width / 2, box.y + box.height / 2);
     assert.deepEqual(await middles(), before);
@@ -327,7 +340,7 @@ describe('a log that takes a while to come off the tag', () => {
   }
 
   it('stops the read when the viewer is left while a log draws itself: the logs are listed again within a second', async () => {
-    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+    const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').at(-1)?.detail.count ?? 0);
     await goInApp(page, '/manage/data');
     await listedLogs(page);
     const row = await page.waitForFunction(() => [...document.querySelectorAll('button.log-row')].find((element) => element.title === 'big') ?? null);

@@ -125,5 +125,6 @@ function everyScreenAt(screen) {
   });
 }
 
-everyScreenAt({ width: 1024, height: 768 });
+// The window a 1366 × 768 laptop opens, 820 × 691, the smallest the app starts at.
+everyScreenAt({ width: 820, height: 691 });
 everyScreenAt({ width: 1920, height: 1080 });

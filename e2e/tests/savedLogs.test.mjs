@@ -85,8 +85,8 @@ describe('saved logs opened without a tag', () => {
     await waitForText(page, 'Apogee');
 
     await clickButton(page, 'Download as CSV');
-    await waitFor(async () => (await readdir(downloads)).includes('first flight.csv'), { what: 'the export' });
-    assert.equal(await readFile(join(downloads, 'first flight.csv'), 'utf8'), content);
+    await waitFor(async () => (await readdir(downloads)).includes('first flight.csv.csv'), { what: 'the export' });
+    assert.equal(await readFile(join(downloads, 'first flight.csv.csv'), 'utf8'), content);
 
     await clickButton(page, 'Back');
     await waitFor(async () => (await path()) === '/', { what: 'the device list' });
@@ -181,7 +181,7 @@ describe('saved logs opened without a tag', () => {
     const shown = await legends();
     assert.equal(shown.length, 6);
     assert.deepEqual(shown[0], ['Time (s)', 'Altitude (m) · first flight.csv', 'Altitude (m) · high flight.csv']);
-    const axes = ['X (m/s^2)', 'Y (m/s^2)', 'Z (m/s^2)'];
+    const axes = ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)'];
     assert.deepEqual(shown[1].slice(1), [...axes.map((axis) => `${axis} · first flight.csv`), ...axes.map((axis) => `${axis} · high flight.csv`)]);
     await waitForText(page, 'Both flights are aligned at their launch: t = 0 is each launch.');
     // The summary has a column per flight.

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { selectTag } from '../lib/workspace.mjs';
+import { goInApp } from '../lib/logViewer.mjs';
 import { waitFor } from '../lib/wait.mjs';
 import { bodyText, waitForText } from '../lib/screen.mjs';
 import { clickVisible, collectPageErrors } from '../lib/userActions.mjs';
@@ -31,7 +32,7 @@ describe('stored logs screen', () => {
   }
   // The screen marks each list reply it receives; a new mark tells this load's reply from the last one,
   // which an idle Reload button alone cannot (it is idle too before the screen starts loading).
-  const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').length);
+  const listReplies = () => page.evaluate(() => performance.getEntriesByName('store-list-received').at(-1)?.detail.count ?? 0);
   async function showList(text) {
     await serveList(text);
     const before = await listReplies();
@@ -87,6 +88,26 @@ describe('stored logs screen', () => {
     ]);
     assert.equal(await headerText(page), 'Size (123456789012345678901234.57 MB)');
     assert.doesNotMatch(await bodyText(page), /Data could not be retrieved/);
+  });
+
+  it('says a list that could not be read was not read, instead of an empty store', async () => {
+    await goInApp(page, '/manage/config');
+    await waitFor(() => page.evaluate(() => location.pathname === '/manage/config'), { what: 'the configuration screen' });
+    await session.tag.control('fault ignore 11');
+    await clickVisible(page, 'Data');
+    await waitForText(page, 'The list of stored logs could not be read');
+    const text = await bodyText(page);
+    assert.doesNotMatch(text, /No Directories Found/);
+    assert.doesNotMatch(text, /Size \(/);
+  });
+
+  it('leaves out a last record cut short on the way, and says so', async () => {
+    await showList('1700000000000,2048\n1700000360000,12');
+    await waitForText(page, 'The list of stored logs arrived incomplete: its last record was cut short and is not shown');
+    const rows = await rowTexts(page);
+    assert.equal(rows.length, 1, rows.join('\n'));
+    assert.match(rows[0], /^1700000000000 /);
+    assert.equal(await headerText(page), 'Size (2.05 KB)');
   });
 
   it('keeps the rows when a reload fails, and says "Data could not be retrieved"', async () => {

@@ -276,8 +276,8 @@ describe('the workspace on a small screen', () => {
   let session;
 
   before(async () => {
-    // A 1280 × 800 laptop: the app opens a window at its minimum width, 1024 px (60 % of the screen would be less).
-    session = await startSession({ tagsim: ['--serial', 'SMALL00001', '--state', '3'], screen: { width: 1280, height: 800 } });
+    // A 1366 × 768 laptop: the app opens a window of 60 % × 90 % of the screen, 820 × 691.
+    session = await startSession({ tagsim: ['--serial', 'SMALL00001', '--state', '3'], screen: { width: 1366, height: 768 } });
   });
   after(async () => {
     await session?.stop();
@@ -290,11 +290,17 @@ describe('the workspace on a small screen', () => {
     const layout = await page.evaluate(() => {
       const disconnect = document.querySelector('.status-card button[aria-label="Disconnect"]');
       const box = disconnect.getBoundingClientRect();
-      return { width: innerWidth, pageWidth: document.documentElement.scrollWidth, left: box.left, right: box.right };
+      return { width: innerWidth, height: innerHeight, pageWidth: document.documentElement.scrollWidth, left: box.left, right: box.right };
     });
-    assert.equal(layout.width, 1024, 'the window at its minimum width');
+    assert.deepEqual([layout.width, layout.height], [820, 691], 'the window at 60 % × 90 % of the screen');
     assert.ok(layout.pageWidth <= layout.width, `the page is ${layout.pageWidth} px wide in a window of ${layout.width}`);
     assert.ok(layout.left >= 0 && layout.right <= layout.width, `Disconnect spans ${layout.left}..${layout.right} of ${layout.width}`);
+    // The icons that stand without words have names and tooltips: the tag, the battery, its freshness, Disconnect.
+    const named = await page.$$eval('.status-card [role="img"], .status-card .button--icon-only', (all) =>
+      all.map((element) => [element.getAttribute('aria-label'), element.getAttribute('title')]),
+    );
+    assert.deepEqual(named.map(([name]) => name.replace(/ is (current|out of date)$/, '')), ['Tag', 'Battery', 'Battery reading', 'Disconnect']);
+    assert.ok(named.every(([name, tooltip]) => tooltip === name), JSON.stringify(named));
     await clickText(page, 'Disconnect');
     await waitFor(async () => (await path(page)) === '/', { what: 'the device list' });
   });

@@ -19,19 +19,22 @@ bool isSensible(const MonitorGeometry &monitor)
            && monitor.scaleFactor > 0;
 }
 
-// `logical` in physical pixels, rounded up so that the window is never below it.
-QSize physicalAtLeast(QSize logical, double scale)
+// `physical` in logical pixels, rounded down so that a minimum of this size is never above it.
+QSize logicalAtMost(QSize physical, double scale)
 {
-    return QSize(static_cast<int>(std::ceil(logical.width() * scale)), static_cast<int>(std::ceil(logical.height() * scale)));
+    return QSize(static_cast<int>(std::floor(physical.width() / scale)), static_cast<int>(std::floor(physical.height() / scale)));
 }
 
 } // namespace
 
 QSize mainWindowMinimumSize(const std::optional<MonitorGeometry> &monitor)
 {
-    if (!monitor || monitor->availableSize.isEmpty())
-        return kMainWindowMinimumSize;
-    return kMainWindowMinimumSize.boundedTo(monitor->availableSize);
+    QSize minimum = kMainWindowMinimumSize;
+    if (monitor && !monitor->availableSize.isEmpty())
+        minimum = minimum.boundedTo(monitor->availableSize);
+    if (const std::optional<QSize> start = mainWindowPhysicalSize(monitor))
+        minimum = minimum.boundedTo(logicalAtMost(*start, monitor->scaleFactor));
+    return minimum;
 }
 
 std::optional<QSize> mainWindowPhysicalSize(const std::optional<MonitorGeometry> &monitor)
@@ -43,10 +46,9 @@ std::optional<QSize> mainWindowPhysicalSize(const std::optional<MonitorGeometry>
 
     const double logicalWidth = physical.width() / scale;
     const double logicalHeight = physical.height() / scale;
-    const QSize size = logicalWidth < 1600 || logicalHeight < 1000
-                           ? QSize(scaledByTenths(physical.width(), 6), scaledByTenths(physical.height(), 9))
-                           : QSize(1200, 800);
-    return size.expandedTo(physicalAtLeast(mainWindowMinimumSize(monitor), scale));
+    if (logicalWidth < 1600 || logicalHeight < 1000)
+        return QSize(scaledByTenths(physical.width(), 6), scaledByTenths(physical.height(), 9));
+    return QSize(1200, 800);
 }
 
 } // namespace corvane

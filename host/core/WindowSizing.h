@@ -13,15 +13,14 @@ struct MonitorGeometry {
     QSize availableSize{}; // logical pixels left to windows (without panels and docks); empty when unknown
 };
 
-// The smallest size of the main window, in logical pixels: 1024 x 768, at which every screen lays
-// out whole, so that it fits the small screens of school laptops; never more than the monitor
-// leaves to windows.
-inline constexpr QSize kMainWindowMinimumSize{1024, 768};
+// The smallest size the user can shrink the main window to, in logical pixels: 800 x 600, a
+// guard against a window too small to use. It never overrides the size the window starts at,
+// nor takes more than the monitor leaves to windows.
+inline constexpr QSize kMainWindowMinimumSize{800, 600};
 QSize mainWindowMinimumSize(const std::optional<MonitorGeometry> &monitor);
 
 // The physical size the main window takes on its monitor at start-up:
-// 60 % x 90 % of the monitor when it is smaller than 1600 x 1000 logical pixels, else 1200 x 800;
-// at least the minimum size either way.
+// 60 % x 90 % of the monitor when it is smaller than 1600 x 1000 logical pixels, else 1200 x 800.
 // No monitor (or a nonsensical one) gives no size: the window keeps the size it was created with.
 std::optional<QSize> mainWindowPhysicalSize(const std::optional<MonitorGeometry> &monitor);
 

@@ -2,6 +2,7 @@
 
 #include "bridge/Command.h"
 #include "core/Result.h"
+#include "firmware/DfuProgress.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 
 namespace corvane {
 
-// The "dfu-output" event: one message or one tool line as a JSON string.
+// The "dfu-output" event: one message or one tool line as a JSON string; and the
+// "dfu-progress" event, read from the tool's redraws as they come.
 class DfuOutput {
 public:
     explicit DfuOutput(EventEmitter emitEvent);
@@ -19,6 +21,9 @@ public:
 
     // A progress message the command cannot go on without: "Failed to emit event: {error}".
     Status report(const QString &text) const;
+
+    // The "dfu-progress" event beside it: {phase, percent} of the tool's progress row.
+    std::optional<QString> sendProgress(const DfuProgress &progress) const;
 
 private:
     EventEmitter m_emitEvent;

@@ -2,6 +2,7 @@
 
 #include "firmware/DfuDeviceWait.h"
 #include "firmware/DfuOutput.h"
+#include "firmware/DfuProgress.h"
 #include "firmware/ExitStatusText.h"
 #include "firmware/FirmwareFileCheck.h"
 #include "firmware/FirmwareLog.h"
@@ -52,6 +53,7 @@ CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, co
     // Once the event channel is gone the tool is still left to finish writing the flash:
     // cutting a download short leaves the device half-written.
     std::optional<QString> stderrFailure;
+    DfuProgressReader progress;
     const LineSinks sinks{
         [&output](const QByteArray &line) {
             if (const auto error = output.send(decodeToolOutput(line)))
@@ -61,6 +63,13 @@ CommandOutcome flashFirmware(const QString &resourceDir, const QString &file, co
             if (stderrFailure)
                 return;
             stderrFailure = output.send(QStringLiteral("stderr: ") + decodeToolOutput(line));
+        },
+        // Beside the lines, which carry a redrawn row only once its line feed comes.
+        [&output, &progress](const QByteArray &chunk) {
+            for (const DfuProgress &shown : progress.feed(chunk)) {
+                if (const auto error = output.sendProgress(shown))
+                    qCWarning(lcFirmware).noquote() << QStringLiteral("Failed to emit progress event: %1").arg(*error);
+            }
         },
     };
     const Result<ToolExit> exit = tool.forwardUntilExit(sinks);

@@ -36,7 +36,12 @@ Result<ToolExit> StreamedTool::forwardUntilExit(const LineSinks &sinks)
 {
     LineAssembler out;
     LineAssembler err;
-    const auto drainOut = [&] { forwardLines(out, m_process.readAllStandardOutput(), sinks.standardOutput); };
+    const auto drainOut = [&] {
+        const QByteArray chunk = m_process.readAllStandardOutput();
+        if (sinks.standardOutputBytes && !chunk.isEmpty())
+            sinks.standardOutputBytes(chunk);
+        forwardLines(out, chunk, sinks.standardOutput);
+    };
     const auto drainErr = [&] { forwardLines(err, m_process.readAllStandardError(), sinks.standardError); };
 
     // waitForFinished() polls both pipes and emits these signals on this thread as data comes.

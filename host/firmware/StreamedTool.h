@@ -22,6 +22,8 @@ struct ToolExit {
 struct LineSinks {
     std::function<void(const QByteArray &line)> standardOutput;
     std::function<void(const QByteArray &line)> standardError;
+    // Optional: the standard output's bytes as they come, before they are cut into lines.
+    std::function<void(const QByteArray &chunk)> standardOutputBytes = {};
 };
 
 // A tool whose two output pipes are read together while it runs, so it can never

@@ -24,6 +24,15 @@ describe('Icon', () => {
     expect(getComputedStyle(svg).color).toBe('rgb(5, 196, 107)');
   });
 
+  it('has a name and a tooltip when it stands without words, and is hidden from screen readers otherwise', () => {
+    const named = render(Icon, { icon: 'battery-full', label: 'Battery' }).querySelector('[role="img"]')!;
+    expect([named.getAttribute('aria-label'), named.getAttribute('title')]).toEqual(['Battery', 'Battery']);
+    expect(named.querySelector('svg')!.getAttribute('aria-hidden')).toBe('true');
+    const plain = render(Icon, { icon: 'battery-full' });
+    expect(plain.querySelector('[role="img"]')).toBeNull();
+    expect(plain.querySelector('svg')!.getAttribute('aria-hidden')).toBe('true');
+  });
+
   it('stands still without spin', () => {
     const svg = render(Icon, { icon: 'arrows-rotate' }).querySelector('svg')!;
     expect(svg.style.transform).toBe('');

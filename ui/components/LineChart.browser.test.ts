@@ -11,9 +11,9 @@ import { ChartWindow } from '../logviewer/chartWindow';
 const time = Float64Array.from({ length: 200 }, (_, i) => i / 10);
 const wave = (phase: number) => Float64Array.from(time, (t) => Math.sin(t + phase) * 1000);
 const acceleration: ChartSpec = {
-  options: { title: 'Linear Acceleration', leftTitle: 'Acceleration (m/s^2)', bottomTitle: 'Time (s)', domain: [0, 19.9], includeZero: false },
+  options: { title: 'Linear Acceleration', leftTitle: 'Acceleration (m/s²)', bottomTitle: 'Time (s)', domain: [0, 19.9], includeZero: false },
   time,
-  series: ['X (m/s^2)', 'Y (m/s^2)', 'Z (m/s^2)'].map((name, i) => ({ name, values: wave(i) })),
+  series: ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)'].map((name, i) => ({ name, values: wave(i) })),
 };
 
 const frame = () => new Promise((done) => requestAnimationFrame(done));
@@ -29,7 +29,7 @@ describe('LineChart', () => {
     const canvas = chart.querySelector('canvas')!.getBoundingClientRect();
     const box = chart.getBoundingClientRect();
     // The title is drawn along the plot's height, centred on it, on the canvas, inside the chart's box.
-    const half = drawnTextLength('Acceleration (m/s^2)', readChartLook(chart).font) / 2;
+    const half = drawnTextLength('Acceleration (m/s²)', readChartLook(chart).font) / 2;
     const middle = plot.top + plot.height / 2;
     expect(middle - half).toBeGreaterThanOrEqual(Math.max(canvas.top, box.top));
     expect(middle + half).toBeLessThanOrEqual(Math.min(canvas.bottom, box.bottom));

@@ -5,6 +5,9 @@ import * as toasts from '../components/toasts';
 import { render } from '../testing/render';
 import { _selectedDevice } from '../workspace/stores';
 import { emitHostEvent, hostListenerCount, scriptHost, startAt } from '../testing/scriptedHost';
+import { configReply, stateReply } from '../testing/deviceReplies';
+import { reserveTag } from '../workspace/tagReservation';
+import { flashRefusalText } from './fileDrop';
 
 afterEach(() => {
   _selectedDevice.set(null);
@@ -46,11 +49,60 @@ describe('RootFrame', () => {
     render(App, {});
     await vi.waitUntil(() => hostListenerCount('file_dropped') === 1);
     emitHostEvent('file_dropped', { path: '/home/ada/flight one.csv' });
-    await vi.waitUntil(() => calls.some((call) => call.command === 'read_log_file'));
+    await vi.waitUntil(() => calls.some((call) => call.command === 'read_log_file'), { timeout: 10000 });
     expect(calls.find((call) => call.command === 'read_log_file')?.args).toEqual({ path: '/home/ada/flight one.csv' });
     // It could not be read: the message says why, and the user is back where the file was dropped.
     await expect.element(page.getByText('cannot read it')).toBeVisible();
-    await vi.waitUntil(() => location.pathname === '/');
+    await vi.waitUntil(() => location.pathname === '/', { timeout: 10000 });
+  });
+
+  it('refuses a file dropped during a firmware flash, with a message, and leaves the flash on screen', async () => {
+    const calls = scriptHost(async () => null);
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/ttyACM0' });
+    startAt('/manage/update');
+    render(App, {});
+    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeVisible();
+    await vi.waitUntil(() => hostListenerCount('file_dropped') === 1);
+    const flash = reserveTag()!;
+    try {
+      emitHostEvent('file_dropped', { path: '/home/ada/flight one.csv' });
+      await expect.element(page.getByText(flashRefusalText)).toBeVisible();
+    } finally {
+      flash.release();
+    }
+    expect(location.pathname).toBe('/manage/update');
+    expect(calls.some((call) => call.command === 'read_log_file')).toBe(false);
+  });
+
+  it('asks before a dropped file discards an unsaved edit of the configuration', async () => {
+    const calls = scriptHost(async ({ command, args }) => {
+      if (command === 'write_data') {
+        const data = String(args.data);
+        return data.startsWith('cd 02 01 00') ? configReply({ name: 'Blue Kite' }) : data.startsWith('cd 06 00') ? stateReply(2) : '001A00';
+      }
+      return command === 'read_log_file' ? Promise.reject('cannot read it') : { files: [], gone: [] };
+    });
+    _selectedDevice.set({ vid: 0xaef0, pid: 0, port: '/dev/ttyACM0' });
+    startAt('/manage/config');
+    render(App, {});
+    const name = page.getByRole('textbox', { name: 'Device Name' });
+    await expect.element(name).toHaveValue('Blue Kite');
+    await vi.waitUntil(() => hostListenerCount('file_dropped') === 1);
+    await name.fill('Red Kite');
+
+    const read = () => calls.filter((call) => call.command === 'read_log_file').length;
+    emitHostEvent('file_dropped', { path: '/home/ada/flight one.csv' });
+    const dialog = page.getByRole('dialog');
+    await expect.element(dialog).toHaveTextContent('The changes on this page are not saved. Open the dropped file and discard them?');
+    await page.getByRole('button', { name: 'Keep editing' }).click();
+    await expect.element(dialog).not.toBeInTheDocument();
+    expect(location.pathname).toBe('/manage/config');
+    await expect.element(name).toHaveValue('Red Kite');
+    expect(read()).toBe(0);
+
+    emitHostEvent('file_dropped', { path: '/home/ada/flight one.csv' });
+    await page.getByRole('button', { name: 'Discard and open' }).click();
+    await vi.waitUntil(() => read() === 1, { timeout: 10000 });
   });
 
   it('with a device selected stays on the page it was started on', async () => {

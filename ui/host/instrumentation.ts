@@ -42,7 +42,30 @@ export function markStep(name: MarkName, detail?: Record<string, number>): void 
   performance.mark(name, detail ? { detail } : undefined);
 }
 
-// An event that is counted: every instant is kept.
+// Events counted so far, by name, since the page opened.
+const eventCounts = new Map<MarkName, number>();
+
+// How many instants of one counted event the timeline keeps at most: a page open for days
+// must not grow its timeline with every event.
+export const keptEventMarks = 100;
+
+// An event that is counted: each instant carries its number since the page opened
+// (`detail.count`); the latest instants are kept, at most `keptEventMarks` of them.
 export function markEach(name: MarkName): void {
-  if (timelineAvailable()) performance.mark(name);
+  if (!timelineAvailable()) return;
+  const count = (eventCounts.get(name) ?? 0) + 1;
+  eventCounts.set(name, count);
+  if (count > 1 && (count - 1) % keptEventMarks === 0) performance.clearMarks(name);
+  performance.mark(name, { detail: { count } });
+}
+
+// A step that is done once what changed is on screen: marked in the frame after the next
+// one (the next frame paints the change; the one after it starts once that is shown).
+// Answers a function that drops the mark if it is not set yet.
+export function markWhenPainted(name: MarkName, detail?: Record<string, number>): () => void {
+  if (typeof requestAnimationFrame !== 'function') return () => {};
+  let frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => markStep(name, detail));
+  });
+  return () => cancelAnimationFrame(frame);
 }

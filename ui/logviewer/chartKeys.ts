@@ -2,6 +2,7 @@
 // zoom in and out around it (by a factor of two), 0 shows the whole log again.
 // A readout moved past the window's edge takes the window along with it.
 import type { TimeWindow } from './chartGroup';
+import { firstAtOrAfter } from './timeSearch';
 
 export interface ChartKeyState {
   /** The log's times in ascending order. */
@@ -26,14 +27,7 @@ const fewestIntervals = 4;
 
 /** The first row whose time is at least `t` (the last row when none is). */
 function rowAtOrAfter(time: Float64Array, t: number): number {
-  let low = 0;
-  let high = time.length - 1;
-  while (low < high) {
-    const mid = (low + high) >>> 1;
-    if (time[mid] < t) low = mid + 1;
-    else high = mid;
-  }
-  return low;
+  return Math.max(0, Math.min(firstAtOrAfter(time, t), time.length - 1));
 }
 
 function windowOrWhole(window: readonly [number, number], whole: readonly [number, number]): TimeWindow {

@@ -20,6 +20,14 @@ const series: LogSeries = {
 };
 
 describe('the charts of a log', () => {
+  it('say on their axis that the acceleration readings include gravity, and spell the unit m/s²', () => {
+    const accelerations = buildChartSpecs(series).filter((chart) => /Acceleration/.test(chart.options.title));
+    expect(accelerations.map((chart) => [chart.options.title, chart.options.leftTitle, chart.series.map((one) => one.name)])).toEqual([
+      ['Linear Acceleration', 'Acceleration + g (m/s²)', ['X (m/s²)', 'Y (m/s²)', 'Z (m/s²)']],
+      ['Acceleration Magnitude', 'Acceleration + g (m/s²)', ['Linear (m/s²)']],
+    ]);
+  });
+
   it("draw the series' own columns, values that cannot be drawn included, so that a growing log's charts can grow", () => {
     const charts = buildChartSpecs(series);
     expect(charts.map((chart) => chart.options.title)).toEqual(['Altitude', 'Linear Acceleration', 'Angular Velocity', 'Pressure', 'Acceleration Magnitude', 'Battery Voltage']);

@@ -43,16 +43,20 @@ interface ChartLayout {
   series: [name: string, key: SeriesKey][];
 }
 
+export const accelerationAxis = 'Acceleration + g (m/s²)';
+
 // Display order, top to bottom.
 export const chartLayouts: readonly ChartLayout[] = [
   { title: 'Altitude', leftTitle: 'Altitude (m)', series: [['Altitude (m)', 'altitude']] },
+  // The accelerometer reads the force on the tag, so its readings include gravity (9.81 m/s² at rest): the axis says so
+  // ("+ g"), in few enough letters that the title fits along the chart's 250 px.
   {
     title: 'Linear Acceleration',
-    leftTitle: 'Acceleration (m/s^2)',
+    leftTitle: accelerationAxis,
     series: [
-      ['X (m/s^2)', 'accelX'],
-      ['Y (m/s^2)', 'accelY'],
-      ['Z (m/s^2)', 'accelZ'],
+      ['X (m/s²)', 'accelX'],
+      ['Y (m/s²)', 'accelY'],
+      ['Z (m/s²)', 'accelZ'],
     ],
   },
   {
@@ -65,7 +69,7 @@ export const chartLayouts: readonly ChartLayout[] = [
     ],
   },
   { title: 'Pressure', leftTitle: 'Pressure (hPa)', series: [['Pressure (hPa)', 'pressure']] },
-  { title: 'Acceleration Magnitude', leftTitle: 'Acceleration (m/s^2)', series: [['Linear (m/s^2)', 'magnitude']] },
+  { title: 'Acceleration Magnitude', leftTitle: accelerationAxis, series: [['Linear (m/s²)', 'magnitude']] },
   { title: 'Battery Voltage', leftTitle: 'voltage (V)', series: [['Voltage (V)', 'voltage']] },
 ];
 

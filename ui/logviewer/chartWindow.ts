@@ -6,7 +6,7 @@
 // so a falling stretch is drawn falling and a step as one step, not as a zigzag.
 // A window with few points per pixel is drawn from the rows themselves.
 // While a log arrives, its windows grow with it (extend) instead of being built again.
-import { firstAtOrAfter, lastAtOrBefore } from './timeSearch';
+import { firstAtOrAfter, lastAtOrBefore, timesAscend } from './timeSearch';
 
 export type Column = Float64Array | (number | null)[];
 export type WindowData = [Float64Array, ...Column[]];
@@ -117,12 +117,6 @@ function coarserExtremes(fine: Level, level: Level, s: number, from: number, cou
   }
 }
 
-// Whether the time stamps from row `from` on keep to time order, each against the one before it.
-function inOrderFrom(time: Float64Array, from: number): boolean {
-  for (let i = Math.max(1, from); i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
-  return true;
-}
-
 // Rows `start` to `end` of a column as the chart library is to draw them: null where a value is NaN
 // or infinite, so that the line has a gap there and the value axis keeps its range. A column whose
 // values can all be drawn (the usual case) goes as it is, whole or as a copy of the rows.
@@ -188,7 +182,7 @@ export class ChartWindow {
     const rows = time.length;
     this.rowCount = rows;
     if (rows === before || !this.inOrder) return;
-    if (!inOrderFrom(time, before)) {
+    if (!timesAscend(time, before)) {
       this.inOrder = false;
       this.levels.length = 0;
       return;

@@ -21,9 +21,8 @@ describe('csvContent', () => {
 describe('csvFileName', () => {
   it.each([
     ['1717243200000', '1717243200000.csv'],
-    ['1717243361974.csv', '1717243361974.csv'],
-    ['FLIGHT.CSV', 'FLIGHT.CSV'],
-    ['flight.Csv', 'flight.Csv'],
+    ['1717243361974.csv', '1717243361974.csv.csv'],
+    ['FLIGHT.CSV', 'FLIGHT.CSV.csv'],
     ['flight.csv.txt', 'flight.csv.txt.csv'],
     ['flightcsv', 'flightcsv.csv'],
   ])('names %s as %s', (name, file) => {

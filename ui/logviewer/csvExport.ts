@@ -11,7 +11,7 @@ export function csvContent(log: { readonly text: string }): string {
   return `${logColumns.join(',')}\n${log.text}\n`;
 }
 
-/** The file name offered for the export: the log's name, with ".csv" appended unless it already ends so (in any case). */
+/** The file name offered for the export: the log's name with ".csv" appended, also to a name that ends so already. */
 export function csvFileName(logName: string): string {
-  return logName.toLowerCase().endsWith('.csv') ? logName : `${logName}.csv`;
+  return `${logName}.csv`;
 }

@@ -3,7 +3,7 @@
 // series are done. The values are exactly those of buildLogSeries over the
 // whole log: the filter runs forward, row by row, the same recurrence.
 import { FilterRun, KalmanFilter } from './kalman';
-import { grown } from './logRecord';
+import { capacityFor, grown } from './growth';
 import { divideInto, timeDivisor, valueColumns, type LogSeries, type ValueSeries } from './logSeries';
 
 const smoothedColumns = valueColumns.filter((column) => column.smoothed);
@@ -47,7 +47,7 @@ export class GrowingSeries {
   append(numbers: readonly Float64Array[], upTo: number): void {
     const from = this.count;
     if (upTo <= from) return;
-    if (upTo > this.capacity) this.reserve(Math.max(upTo, this.capacity * 2, 1024));
+    this.reserve(capacityFor(this.capacity, upTo));
     divideInto(numbers[0], timeDivisor, this.time, from, upTo);
     for (const { series, column, divisor } of valueColumns) divideInto(numbers[column], divisor, this.raw[series], from, upTo);
     this.count = upTo;

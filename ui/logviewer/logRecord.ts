@@ -4,6 +4,7 @@
 // and every field is read as a number in the same pass, straight into typed
 // arrays. A log of 250 000 rows thus costs the text plus about 100 bytes a row
 // instead of millions of small strings.
+import { capacityFor, grown } from './growth';
 
 export const logColumns = [
   'timestamp',
@@ -120,7 +121,7 @@ class RowStore {
   /** Makes sure row `count` can be written. */
   reserve(): void {
     if (this.count < this.capacity) return;
-    this.capacity *= 2;
+    this.capacity = capacityFor(this.capacity, this.count + 1, 0);
     this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity), this.count));
     this.starts = grown(this.starts, new Uint32Array(this.capacity), this.count);
     this.ends = grown(this.ends, new Uint32Array(this.capacity), this.count);
@@ -136,12 +137,6 @@ class RowStore {
     const cut = n * 4 >= this.capacity * 3 ? 'subarray' : 'slice';
     return { numbers: this.numbers.map((a) => a[cut](0, n)), starts: this.starts[cut](0, n), ends: this.ends[cut](0, n) };
   }
-}
-
-/** `bigger` holding the first `count` entries of `old`: a column given more room. */
-export function grown<T extends Float64Array | Uint32Array>(old: T, bigger: T, count: number): T {
-  bigger.set(old.subarray(0, count) as never);
-  return bigger;
 }
 
 /**

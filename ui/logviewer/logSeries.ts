@@ -9,7 +9,7 @@ export interface LogSeries {
   domain: [number, number];
   /** hPa */
   pressure: Float64Array;
-  /** m/s^2 */
+  /** m/s² */
   accelX: Float64Array;
   accelY: Float64Array;
   accelZ: Float64Array;
@@ -19,7 +19,7 @@ export interface LogSeries {
   gyroZ: Float64Array;
   /** V, never smoothed. */
   voltage: Float64Array;
-  /** m/s^2 */
+  /** m/s² */
   magnitude: Float64Array;
   /** m */
   altitude: Float64Array;

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { valueSeries } from './analysis/logOverview';
 import { imageFileName } from './chartImage';
-import { emptyReportFields, reportFileName, reportLayout, summaryMissingText, type ReportInput } from './reportLayout';
+import { emptyReportFields } from './reportFields';
+import { reportFileName, reportLayout, summaryMissingText, type ReportInput } from './reportLayout';
 
 const flight: FlightSummary = {
   kind: 'flight',

@@ -1,21 +1,13 @@
 // What the printed flight report shows, as data: the log and its tag, the
 // fields the user filled in, the flight summary when there is one, and which
 // charts follow. The report's page lays these out; the host prints it to PDF.
-import { writable } from 'svelte/store';
 import { deviceModels } from '../workspace/deviceModels';
 import { baseName } from './logBaseName';
 import type { FlightSummary, NoFlight } from './analysis/flightSummary';
 import { comparedSummaryRows, flightSummaryRows, noFlightMessage, noFlightRows, type ComparedRow, type SeriesOverviewRow, type SummaryRow } from './analysis/summaryText';
 import type { ImageNote } from './chartImage';
 
-export const reportFieldNames = ['Student', 'Class', 'Rocket', 'Notes'] as const;
-export type ReportFieldName = (typeof reportFieldNames)[number];
-export type ReportFields = Record<ReportFieldName, string>;
-
-export const emptyReportFields: ReportFields = { Student: '', Class: '', Rocket: '', Notes: '' };
-
-// Filled in once and kept while the app runs, for every report of the session; empty at start.
-export const reportFields = writable<ReportFields>({ ...emptyReportFields });
+import { reportFieldNames, type ReportFields } from './reportFields';
 
 export interface ReportFact {
   label: string;

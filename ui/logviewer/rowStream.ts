@@ -3,7 +3,8 @@
 // left. The rows, their numbers and their places in the text are exactly those
 // decodeLog finds in the whole text: lines are decoded one by one, whichever
 // piece brings them.
-import { DecodedLog, decodeRows, fieldCount, grown, type DecodedRows } from './logRecord';
+import { capacityFor, grown } from './growth';
+import { DecodedLog, decodeRows, fieldCount, type DecodedRows } from './logRecord';
 
 const lineFeed = '\n';
 
@@ -90,7 +91,7 @@ export class RowStream {
   /** Room for `needed` rows, so that a log whose size is known is not copied while it grows; doubles when more come. */
   reserve(needed: number): void {
     if (needed <= this.capacity) return;
-    this.capacity = Math.max(needed, this.capacity * 2, 1024);
+    this.capacity = capacityFor(this.capacity, needed);
     this.numbers = this.numbers.map((old) => grown(old, new Float64Array(this.capacity), this.count));
     this.starts = grown(this.starts, new Uint32Array(this.capacity), this.count);
     this.ends = grown(this.ends, new Uint32Array(this.capacity), this.count);

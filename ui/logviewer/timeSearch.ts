@@ -1,5 +1,11 @@
 // Binary searches over time stamps in ascending order, shared by the charts'
-// windows and the flight analysis.
+// windows and the flight analysis, and the check that they do ascend.
+
+/** Whether the time stamps from row `from` on keep to time order, each against the one before it (NaN breaks it). */
+export function timesAscend(time: Float64Array, from = 0): boolean {
+  for (let i = Math.max(1, from); i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
+  return true;
+}
 
 /** The first index whose time is at least `t` (the length when none is). */
 export function firstAtOrAfter(time: Float64Array, t: number, from = 0): number {

@@ -1,6 +1,6 @@
 // A flow that must be alone on the tag's port (a firmware flash: write mode, DFU entry,
 // the flashing tool) reserves the tag. While it is reserved the rest of the workspace
-// sends the tag nothing: its device calls fail at once, unsent (see deviceCall.ts).
+// sends the tag nothing: its device calls fail at once, unsent (see tagApi.ts).
 import { writable, type Readable } from 'svelte/store';
 
 export interface TagReservation {

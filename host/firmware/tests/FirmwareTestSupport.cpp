@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QThreadPool>
 
 #include <future>
@@ -16,6 +17,18 @@ EventLog::EventLog(FailureRule failWhen) : m_failWhen(std::move(failWhen)) {}
 EventEmitter EventLog::emitter()
 {
     return [this](const QString &event, const QJsonValue &payload) -> std::optional<QString> {
+        if (event == QLatin1String("dfu-progress")) {
+            const QJsonValue phase = payload[QLatin1String("phase")];
+            const QJsonValue percent = payload[QLatin1String("percent")];
+            const std::lock_guard lock(m_mutex);
+            if (payload.isObject() && payload.toObject().size() == 2 && phase.isString() && percent.isDouble()
+                && percent.toDouble() == percent.toInt())
+                m_progress.append(QStringLiteral("%1 %2").arg(phase.toString()).arg(percent.toInt()));
+            else
+                m_malformed.append(event);
+            m_arrived.notify_all();
+            return std::nullopt;
+        }
         const QString text = payload.toString();
         if (m_failWhen) {
             if (auto error = m_failWhen(text))
@@ -36,6 +49,18 @@ QStringList EventLog::texts() const
 {
     const std::lock_guard lock(m_mutex);
     return m_texts;
+}
+
+QStringList EventLog::progress() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_progress;
+}
+
+bool EventLog::waitForProgress(const QString &progress, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    return m_arrived.wait_for(lock, limit, [&] { return m_progress.contains(progress); });
 }
 
 QStringList EventLog::malformed() const

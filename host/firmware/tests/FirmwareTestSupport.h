@@ -26,15 +26,20 @@ public:
 
     EventEmitter emitter();
     QStringList texts() const;
-    // Everything that was not a dfu-output event carrying a JSON string.
+    // The dfu-progress events, each as "phase percent".
+    QStringList progress() const;
+    // Everything that was neither a dfu-output event carrying a JSON string nor a
+    // dfu-progress event carrying {phase: text, percent: whole number}.
     QStringList malformed() const;
     bool waitFor(const QString &text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitForProgress(const QString &progress, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
     FailureRule m_failWhen;
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
     QStringList m_texts;
+    QStringList m_progress;
     QStringList m_malformed;
 };
 

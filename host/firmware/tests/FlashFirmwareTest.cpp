@@ -319,6 +319,52 @@ TEST_F(Flashing, RefusedStdoutLineIsReportedAsDiagnosticAndFlashingGoesOn)
     EXPECT_EQ(warnings, QStringList{"corvane.firmware: Failed to emit stdout event: window closed"});
 }
 
+TEST_F(Flashing, ProgressRedrawnWithCarriageReturnsGoesOutAsItIsDrawnBesideTheLines)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    resources.writeSettings("FAKE_DFU_DOWNLOAD=redraw\n");
+    EventLog events;
+    auto running = std::async(std::launch::async, [&] { return flash(events); });
+    // The row at 25 % has no line feed yet: no dfu-output line holds it, the progress event does.
+    ASSERT_TRUE(events.waitForProgress(QStringLiteral("Download 25")));
+    EXPECT_FALSE(events.texts().join(QString()).contains(QStringLiteral("25%")));
+    resources.writeFile(QStringLiteral("release"), {});
+    ASSERT_TRUE(running.get().ok());
+
+    EXPECT_TRUE(events.malformed().isEmpty());
+    // Each state once, in the order drawn; the row drawn again at 25 % is not repeated.
+    EXPECT_EQ(events.progress(), (QStringList{"Erase 100", "Download 0", "Download 25", "Download 100"}));
+    // dfu-output keeps the lines as the tool wrote them, carriage returns and all.
+    EXPECT_TRUE(events.texts().contains(
+        "\rDownload\t[                   ]   0%            0 bytes\rDownload\t[=====              ]  25%          256 bytes"
+        "\rDownload\t[=====              ]  25%          256 bytes\rDownload\t[===================] 100%         1024 bytes\n"));
+}
+
+// `make demo` runs a stand-in for the tool; its progress must move in the app as the real tool's does.
+TEST(DemoStandIn, RedrawsItsProgressRowWithCarriageReturnsAsTheRealToolDoes)
+{
+    ResourceFolder resources;
+    resources.linkTool(QStringLiteral("dfu-util-static"), QStringLiteral(DEMO_DFU_UTIL));
+    QTemporaryDir files;
+    const QString firmware = files.filePath(QStringLiteral("firmware.bin"));
+    QFile image(firmware);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(someFirmwareBytes());
+    image.close();
+
+    EventLog events;
+    ASSERT_TRUE(runCommand(QStringLiteral("flash_firmware"), resources.path(), firmware, events).ok());
+    QStringList expected;
+    for (const QString phase : {QStringLiteral("Erase"), QStringLiteral("Download")})
+        for (int percent = 0; percent <= 100; percent += 5)
+            expected.append(QStringLiteral("%1 %2").arg(phase).arg(percent));
+    EXPECT_EQ(events.progress(), expected);
+    const QStringList rows = events.texts().filter(QStringLiteral("\rDownload\t["));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().count(QLatin1Char('\r')), 21);
+    EXPECT_TRUE(rows.first().startsWith(QLatin1Char('\r')));
+}
+
 TEST_F(Flashing, SecondFlashWhileOneRunsFailsAtOnceAndStartsNoTool)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(4);

@@ -37,16 +37,16 @@ bool atScale125()
 }
 
 // A 1920 x 1080 monitor: 1200 x 800 at scale 1 (1920 x 1080 logical); at 1.25 (1536 x 864 logical)
-// 60 % of the width would be 921.6 logical pixels, below the minimum of 1024: 1280 x 972.
+// 60 % x 90 % of it: 1152 x 972.
 QSize expectedSize()
 {
-    return atScale125() ? QSize(1280, 972) : QSize(1200, 800);
+    return atScale125() ? QSize(1152, 972) : QSize(1200, 800);
 }
 
-// 1024 x 768 logical pixels.
+// 800 x 600 logical pixels.
 QSize minimumPhysicalSize()
 {
-    return atScale125() ? QSize(1280, 960) : QSize(1024, 768);
+    return atScale125() ? QSize(1000, 750) : QSize(800, 600);
 }
 
 TEST(MainWindowNativeSize, MatchesThePhysicalSizeBeforeAndAfterShowing)
@@ -66,7 +66,7 @@ TEST(MainWindowNativeSize, MatchesThePhysicalSizeBeforeAndAfterShowing)
     EXPECT_EQ(shown, expectedSize()) << "shown: " << shown.width() << "x" << shown.height();
 
     // Made as small as it goes, it stays at its minimum.
-    EXPECT_EQ(window.minimumSize(), QSize(1024, 768));
+    EXPECT_EQ(window.minimumSize(), QSize(800, 600));
     window.resize(480, 360);
     EXPECT_TRUE(QTest::qWaitFor([&] { return nativeSize(&window) == minimumPhysicalSize(); }, 5000))
         << "at its smallest: " << nativeSize(&window).width() << "x" << nativeSize(&window).height();

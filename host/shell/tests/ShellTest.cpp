@@ -193,10 +193,10 @@ TEST_F(ShellTest, StartsWithTheSplashShownAndTheMainWindowHiddenBehindIt)
     EXPECT_EQ(main()->windowTitle(), "Corvane - Velmora Edu.");
     EXPECT_FALSE(main()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(main()->url(), appUrl("/"));
-    // The setup step on the 1366 x 768 test screen: 60 % x 90 % of it (820 x 691) is below the
-    // minimum, 1024 x 768, which the screen leaves whole to windows.
-    EXPECT_EQ(main()->minimumSize(), QSize(1024, 768));
-    EXPECT_EQ(main()->size(), QSize(1024, 768));
+    // The setup step on the 1366 x 768 test screen: 60 % x 90 % of it, 819.6 x 691.2 rounded; the
+    // minimum, 800 x 600, stays below it.
+    EXPECT_EQ(main()->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(main()->size(), QSize(820, 691));
     EXPECT_TRUE(main()->windowIcon().availableSizes().contains(QSize(16, 16)));
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { batteryText, deviceLabel, isFresh, navLinks, unpluggedText, voltageText } from './status';
+import { batteryText, deviceLabel, isFresh, navLinks, unpluggedText, voltageText, flashNoticeShown } from './status';
 
 describe('battery line', () => {
   it.each([
@@ -42,6 +42,18 @@ describe('lock mode', () => {
       [true, false, ''],
       [false, false, ''],
     ]);
+  });
+});
+
+describe('a running flash', () => {
+  it.each([
+    ['/manage/config', 'confirmed', true],
+    ['/manage/data', 'forced', true],
+    ['/manage/data/1700000000000', 'confirmed', true],
+    ['/manage/update', 'confirmed', false],
+    ['/manage/config', null, false],
+  ] as const)('on %s during a %s flash is said instead of the screen: %s', (path, flash, shown) => {
+    expect(flashNoticeShown(path, flash)).toBe(shown);
   });
 });
 

@@ -35,6 +35,13 @@ export interface NavLink {
   hint: string;
 }
 
+export const updatePath = '/manage/update';
+
+// Every workspace screen but Update says that a flash runs, instead of reaching for the tag.
+export function flashNoticeShown(path: string, flash: string | null): boolean {
+  return flash !== null && path !== updatePath;
+}
+
 const lockedHints: Record<string, string> = {
   '/manage/data': 'Switch the tag to Edit to see its logs',
   '/manage/update': 'Switch the tag to Edit to update its firmware',

@@ -1,7 +1,7 @@
 // What the configuration screen knows and does: the load of the tag's
 // configuration and state on entry, and the save of its name with the clock.
 import { get } from 'svelte/store';
-import { deviceApi } from '../../protocol/deviceApi';
+import { tagApi } from '../../workspace/tagApi';
 import type { CallResult } from '../../protocol/callResult';
 import * as toasts from '../../components/toasts';
 import { errorText } from '../../host/errorText';
@@ -43,6 +43,13 @@ export class ConfigScreenState {
   deviceTime = $state(0);
   timeText = $state('');
   name = $state('Device Name');
+  // The name as the tag holds it (read, or saved on this visit); null until read.
+  private tagName = $state<string | null>(null);
+
+  // The name field differs from the tag's name: leaving loses the edit.
+  get unsaved(): boolean {
+    return this.tagName !== null && this.name !== this.tagName;
+  }
 
   // Every step after a wait goes on only while this visit is current: nothing is
   // sent to, or taken from, a tag that is no longer the one on screen.
@@ -78,6 +85,7 @@ export class ConfigScreenState {
     this.sensors = sensorHealth(Number(fields.spiErrors), Number(fields.lfsError));
     this.setDeviceTime(Number(fields.syncedTime));
     this.name = fields.name;
+    this.tagName = fields.name;
 
     const state = await deviceCall('/state', 'get');
     if (!this.visit.current) return;
@@ -107,17 +115,18 @@ export class ConfigScreenState {
 
   private async saveSteps(name: string): Promise<void> {
     if (!this.visit.current) return;
-    const posted = await deviceApi.call('/config', 'post', { name, page: 1 });
+    const posted = await tagApi.call('/config', 'post', { name, page: 1 });
     if (!this.visit.current) return;
     if (!posted.success) {
       toasts.error('Could not save config');
       return;
     }
     nameSelectedTag(name);
+    this.tagName = name;
     // A failed clock write is not reported: the read that follows shows the clock as it is.
-    await deviceApi.call('/time', 'post', { time: Date.now() });
+    await tagApi.call('/time', 'post', { time: Date.now() });
     if (!this.visit.current) return;
-    const clock = fieldsOf(await deviceApi.call('/time', 'get'));
+    const clock = fieldsOf(await tagApi.call('/time', 'get'));
     if (!this.visit.current) return;
     if (clock) this.setDeviceTime(Number(clock.time));
     else console.warn('could not read the device clock after setting it');

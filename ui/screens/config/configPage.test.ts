@@ -5,6 +5,7 @@ import { interrupts } from '../../workspace/interrupts';
 import { _deviceState, _selectedDevice } from '../../workspace/stores';
 import * as toasts from '../../components/toasts';
 import { Visit } from '../../workspace/visit';
+import { reserveTag } from '../../workspace/tagReservation';
 import { ConfigScreenState } from './configPage.svelte';
 import { acknowledged, configReply, refused, stateReply, timeReply } from '../../testing/deviceReplies';
 import { timeText } from '../../format/timeText';
@@ -241,6 +242,38 @@ describe('configuration save', () => {
     expect(get(_selectedDevice)?.name).toBeUndefined();
     expect(config.saving).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('sends nothing while a firmware flash has the tag', async () => {
+    const sent = tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
+    const flash = reserveTag()!;
+    try {
+      const config = new ConfigScreenState(new Visit());
+      config.name = 'During flash';
+      await config.save();
+    } finally {
+      flash.release();
+    }
+    expect(sent).toEqual([]);
+    expect(toasts.error).toHaveBeenCalledWith('Could not save config');
+    expect(get(_selectedDevice)?.name).toBeUndefined();
+  });
+
+  it('holds an unsaved edit of the name from the load until it is saved', async () => {
+    tag({ configGet: configReply({ name: 'Blue Kite', spiErrors: 0, syncedTime: 1700000000000n }), stateGet: stateReply(2) });
+    const config = new ConfigScreenState(new Visit());
+    config.name = 'typed before the load';
+    expect(config.unsaved).toBe(false);
+    await config.load();
+    expect(config.unsaved).toBe(false);
+    config.name = 'Red Kite';
+    expect(config.unsaved).toBe(true);
+    tag({ configPost: refused });
+    await config.save();
+    expect(config.unsaved).toBe(true);
+    tag({ configPost: acknowledged, timePost: acknowledged, timeGet: timeReply(1700000000000n) });
+    await config.save();
+    expect(config.unsaved).toBe(false);
   });
 
   it('goes on to the clock read after a failed clock write', async () => {

@@ -48,7 +48,9 @@ describe('FirmwareUpdateScreen', () => {
     const calls = scriptHost(
       async ({ command }) => {
         if (command === 'flash_firmware') {
+          emitHostEvent('dfu-progress', { phase: 'Download', percent: 25 });
           emitHostEvent('dfu-output', 'Download\t[=====              ]  25%\rDownload\t[==========         ]  50%\n');
+          emitHostEvent('dfu-progress', { phase: 'Download', percent: 50 });
           await new Promise<void>((resolve) => (finishFlash = resolve));
         }
         return command === 'write_data' ? '001A00' : null;
@@ -93,7 +95,36 @@ describe('FirmwareUpdateScreen', () => {
     ]);
   });
 
-  it('shows a flash started on an earlier visit as running, with the buttons disabled', async () => {
+  it('shows a flash started on an earlier visit with its console and progress, then its outcome', async () => {
+    let finishFlash!: () => void;
+    scriptHost(
+      async ({ command }) => {
+        if (command === 'flash_firmware') {
+          await new Promise<void>((resolve) => (finishFlash = resolve));
+          emitHostEvent('dfu-progress', { phase: 'Download', percent: 40 });
+          emitHostEvent('dfu-output', 'heard while no visit showed the page');
+        }
+        return null;
+      },
+      { openFileDialog: async () => file },
+    );
+    const first = render(FirmwareUpdateScreen, {});
+    await userEvent.click(page.getByRole('button', { name: 'Select Firmware File' }));
+    await userEvent.click(page.getByRole('button', { name: 'Force Flash' }));
+    await expect.element(page.getByRole('button', { name: 'Force Flash' })).toBeDisabled();
+    first.remove();
+    finishFlash();
+
+    render(FirmwareUpdateScreen, {});
+    await expect.element(page.getByText('Firmware flashed successfully, you may now let go of the power button and restart the device.')).toBeVisible();
+    const shown = consoleLines().map((line) => line.textContent);
+    expect(shown).toContain(`Selected firmware file: ${file}`);
+    expect(shown).toContain('heard while no visit showed the page');
+    await expect.element(page.getByRole('status', { name: 'Firmware update' })).toHaveTextContent('Download 40%');
+    for (const button of buttons()) await expect.element(button).toBeEnabled();
+  });
+
+  it('shows a flash that still runs as running, with the buttons disabled', async () => {
     let finishFlash!: () => void;
     scriptHost(
       async ({ command }) => {
@@ -112,9 +143,7 @@ describe('FirmwareUpdateScreen', () => {
     await expect.element(page.getByRole('status', { name: 'Firmware update' })).toHaveTextContent('Firmware update in progress');
     for (const button of buttons()) await expect.element(button).toBeDisabled();
     finishFlash();
-    // This visit has no file chosen yet: only the selection comes back.
-    await expect.element(page.getByRole('button', { name: 'Select Firmware File' })).toBeEnabled();
-    await expect.element(page.getByRole('button', { name: 'Force Flash' })).toBeDisabled();
+    await expect.element(page.getByRole('button', { name: 'Force Flash' })).toBeEnabled();
   });
 
   it('keeps both flashes unusable, with a hint, until a file is chosen', async () => {

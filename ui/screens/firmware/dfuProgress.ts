@@ -1,6 +1,5 @@
-// Reads the flashing tool's progress from its output lines. The tool redraws one progress
-// row ("Download\t[=====     ]  50%        8192 bytes") with carriage returns and ends it with
-// a line feed, so one forwarded line may hold many redraws: the last one counts.
+// The flashing tool's progress as the host reads it from the tool's redraws, sent beside
+// the tool's lines as "dfu-progress" events: {phase, percent}.
 
 export interface DfuProgress {
   // What the tool is doing, as it names it: "Erase", "Download", "Upload".
@@ -9,19 +8,11 @@ export interface DfuProgress {
   percent: number;
 }
 
-const progressRow = /^\s*([A-Za-z][A-Za-z ]*?)\s*\t\s*\[[^\]]*\]\s*(\d{1,3})%/;
-
-// The progress of the last progress row in `line`, or null when it holds none.
-export function parseDfuProgress(line: string): DfuProgress | null {
-  // Lines the tool wrote to its standard error never carry progress.
-  if (line.startsWith('stderr: ')) return null;
-  const redraws = line.split(/[\r\n]/);
-  for (let i = redraws.length - 1; i >= 0; i--) {
-    const match = progressRow.exec(redraws[i]);
-    if (!match) continue;
-    const percent = Number(match[2]);
-    if (percent > 100) continue;
-    return { phase: match[1], percent };
-  }
-  return null;
+// The progress an event carries, or null when it is not one.
+export function progressOf(payload: unknown): DfuProgress | null {
+  if (typeof payload !== 'object' || payload === null) return null;
+  const { phase, percent } = payload as Record<string, unknown>;
+  if (typeof phase !== 'string' || phase === '') return null;
+  if (typeof percent !== 'number' || !Number.isInteger(percent) || percent < 0 || percent > 100) return null;
+  return { phase, percent };
 }

@@ -4,7 +4,7 @@ import { useBackend } from '../../host/backend';
 import { _selectedDevice } from '../../workspace/stores';
 import { interrupts } from '../../workspace/interrupts';
 import { emitHostEvent, hostListenerCount, scriptHost, type HostCall } from '../../testing/scriptedHost';
-import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, flashedToast, forcedSuccessLine } from './firmwareUpdatePage';
+import { FirmwareUpdatePage, bannerLines, confirmedSuccessLine, flashedToast, forcedSuccessLine, pageForVisit } from './firmwareUpdatePage';
 import { runningFlash } from './flashLock';
 
 const toastSpy = vi.hoisted(() => ({ pending: vi.fn(() => 'flash-toast'), settle: vi.fn() }));
@@ -52,7 +52,11 @@ function host(script: Script = {}): HostCall[] {
           emitHostEvent('dfu-output', flashFailure);
           throw flashFailure;
         }
-        for (const line of flashLines) emitHostEvent('dfu-output', line);
+        emitHostEvent('dfu-output', flashLines[0]);
+        // The host reads the redraws as they come, before the line that holds them is whole.
+        emitHostEvent('dfu-progress', { phase: 'Download', percent: 25 });
+        emitHostEvent('dfu-progress', { phase: 'Download', percent: 100 });
+        for (const line of flashLines.slice(1)) emitHostEvent('dfu-output', line);
         return null;
       default:
         throw `command ${command} not found`;
@@ -84,6 +88,8 @@ beforeEach(() => {
 
 afterEach(() => {
   _selectedDevice.set(null);
+  // A visit takes the page a test's flash left behind, as the screen would: the next test starts afresh.
+  pageForVisit();
 });
 
 describe('the page when entered', () => {
@@ -298,18 +304,66 @@ describe('one flash at a time', () => {
 });
 
 describe('progress', () => {
-  it('follows the percentages of the tool output and starts afresh with each flow', async () => {
+  it('follows the host\'s progress events, not the lines, and starts afresh with each flow', async () => {
     host();
     const page = shownPage();
-    emitHostEvent('dfu-output', 'Erase   \t[=========================] 100%        16384 bytes\n');
+    emitHostEvent('dfu-progress', { phase: 'Erase', percent: 100 });
     expect(get(page.progress)).toEqual({ phase: 'Erase', percent: 100 });
-    emitHostEvent('dfu-output', 'Download done.\n');
+    emitHostEvent('dfu-output', 'Download\t[==========         ]  50%\n');
+    emitHostEvent('dfu-progress', 'Download 50%');
     expect(get(page.progress)).toEqual({ phase: 'Erase', percent: 100 });
 
     const flow = page.flashForced();
     expect(get(page.progress)).toBeNull();
     await flow;
     expect(get(page.progress)).toEqual({ phase: 'Download', percent: 100 });
+  });
+});
+
+describe('a flash that outlives its visit', () => {
+  it('keeps hearing the host after the page is left, and the next visit shows its console and outcome', async () => {
+    let finishFlash!: () => void;
+    scriptHost(async ({ command }) => {
+      if (command === 'flash_firmware') {
+        await new Promise<void>((resolve) => (finishFlash = resolve));
+        emitHostEvent('dfu-progress', { phase: 'Download', percent: 100 });
+        emitHostEvent('dfu-output', 'DFU flashing completed successfully.');
+      }
+      return null;
+    });
+    const first = pageForVisit();
+    const leave = first.show();
+    first.selectedFile.set(file);
+    const running = first.flashForced();
+    await vi.waitFor(() => expect(finishFlash).toBeDefined());
+    leave();
+
+    // While it runs, every visit is shown the running flash.
+    const during = pageForVisit();
+    expect(during).toBe(first);
+    during.show()();
+    finishFlash();
+    await running;
+    expect(hostListenerCount('dfu-output')).toBe(0);
+
+    const after = pageForVisit();
+    expect(after).toBe(first);
+    expect(added(after).slice(-2)).toEqual(['info DFU flashing completed successfully.', `warning ${forcedSuccessLine}`]);
+    expect(get(after.progress)).toEqual({ phase: 'Download', percent: 100 });
+    // Once a visit showed the outcome, the page is entered afresh again.
+    const later = pageForVisit();
+    expect(later).not.toBe(first);
+    expect(later.lines).toEqual(bannerLines);
+  });
+
+  it('is entered afresh after a flash whose outcome its own visit showed', async () => {
+    host();
+    const page = pageForVisit();
+    const leave = page.show();
+    page.selectedFile.set(file);
+    await page.flashForced();
+    leave();
+    expect(pageForVisit()).not.toBe(page);
   });
 });
 

@@ -1,5 +1,6 @@
-// The firmware update page's state and its two flows. One instance lives for one visit of
-// the page; the flows report everything as console lines.
+// The firmware update page's state and its two flows; the flows report everything as console
+// lines. One instance lives for one visit of the page, unless a flash runs on it: then it
+// lives on, still hearing the host, until a visit has shown how the flash ended.
 import { get, writable } from 'svelte/store';
 import * as toasts from '../../components/toasts';
 import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backend';
@@ -7,9 +8,18 @@ import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { deviceCall } from '../../workspace/deviceCall';
 import type { TagReservation } from '../../workspace/tagReservation';
-import { parseDfuProgress, type DfuProgress } from './dfuProgress';
+import { progressOf, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
 import { terminalText } from './terminalText';
+
+function once(action: () => void): () => void {
+  let done = false;
+  return () => {
+    if (done) return;
+    done = true;
+    action();
+  };
+}
 
 export type ConsoleLevel = 'info' | 'warning' | 'error';
 
@@ -38,36 +48,76 @@ export const flashedToast = 'Firmware flashed successfully';
 // A wait for a battery read already on the serial port to end.
 const batteryReadWaitMs = 1000;
 
+// The page whose flash runs, or whose flash ended while no visit showed it.
+let keptPage: FirmwareUpdatePage | null = null;
+
+/** The page a visit shows: the running flash's, or the last flash's until its outcome was shown; else a fresh one. */
+export function pageForVisit(): FirmwareUpdatePage {
+  const page = keptPage ?? new FirmwareUpdatePage();
+  if (!page.flashing) keptPage = null;
+  return page;
+}
 
 export class FirmwareUpdatePage {
   // Only ever appended to; `lineCount` announces every append.
   readonly lines: ConsoleLine[] = [...bannerLines];
   readonly lineCount = writable(this.lines.length);
-  // The last progress the flashing tool printed during this visit, or null before any.
+  // The last progress the host reported for this page's flashes, or null before any.
   readonly progress = writable<DfuProgress | null>(null);
   readonly selecting = writable(false);
   // The path of the last file chosen, or null (never chosen, or the dialog was cancelled).
   readonly selectedFile = writable<string | null>(null);
+  private listeners = 0;
+  private stopListening: Unlisten = () => {};
+  private visits = 0;
+  private flows = 0;
+
+  get flashing(): boolean {
+    return this.flows > 0;
+  }
 
   append(level: ConsoleLevel, message: string): void {
     this.lines.push({ level, message });
     this.lineCount.set(this.lines.length);
   }
 
-  // Shows the host's tool output while the page is shown; the answer stops it.
+  // Shown by a visit of the screen until the answer is called.
+  show(): Unlisten {
+    this.visits++;
+    const stop = this.listenToHost();
+    return once(() => {
+      this.visits--;
+      stop();
+    });
+  }
+
+  // Hears the host's tool output and progress until the answer is called: while the page is
+  // shown, and while its flash runs.
   listenToHost(): Unlisten {
+    if (this.listeners++ === 0) this.stopListening = this.subscribe();
+    return once(() => {
+      if (--this.listeners === 0) this.stopListening();
+    });
+  }
+
+  private subscribe(): Unlisten {
+    const stops: Unlisten[] = [];
     try {
-      return listen<unknown>('dfu-output', (payload) => this.hostOutput(payload));
+      stops.push(listen<unknown>('dfu-output', (payload) => this.hostOutput(payload)));
+      stops.push(listen<unknown>('dfu-progress', (payload) => this.hostProgress(payload)));
     } catch (error) {
       this.append('error', `Could not receive the host's output: ${errorText(error)}`);
-      return () => {};
     }
+    return () => stops.forEach((stop) => stop());
   }
 
   hostOutput(payload: unknown): void {
     const message = typeof payload === 'string' ? payload : JSON.stringify(payload);
     this.append('info', terminalText(message));
-    const progress = parseDfuProgress(message);
+  }
+
+  hostProgress(payload: unknown): void {
+    const progress = progressOf(payload);
     if (progress) this.progress.set(progress);
   }
 
@@ -118,10 +168,18 @@ export class FirmwareUpdatePage {
     }
     const claim = claimFlash(flow);
     if (!claim) return;
+    // The flash goes on when the page is left: its page stays, hearing the host, to be shown again.
+    this.flows++;
+    keptPage = this;
+    const stop = this.listenToHost();
     try {
       this.progress.set(null);
       await steps(file, claim.tag);
     } finally {
+      stop();
+      this.flows--;
+      // A visit that shows the page now shows the outcome; otherwise the next visit will.
+      if (keptPage === this && this.visits > 0) keptPage = null;
       claim.release();
     }
   }

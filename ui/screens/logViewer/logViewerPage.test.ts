@@ -13,6 +13,7 @@ import { syntheticBenchLog, syntheticFlight } from '../../testing/syntheticFligh
 import { rememberListedSizes } from '../../workspace/listedLogSizes';
 import { _selectedDevice } from '../../workspace/stores';
 import { Visit } from '../../workspace/visit';
+import { reserveTag } from '../../workspace/tagReservation';
 import { LogViewer, noRecordText, type LogViewerDeps, type LogViewerOptions } from './logViewerPage';
 
 const acknowledged = '001A00';
@@ -175,6 +176,20 @@ describe('loading a log', () => {
     expect(state.charts.every((chart) => chart.time.length === 0 && chart.series.every((one) => one.values.length === 0))).toBe(true);
   });
 
+  it('sends nothing while a firmware flash has the tag, reading or deleting', async () => {
+    const { viewer, calls, deps } = setup('flight.csv', async () => recordReply(`${row}\n`));
+    const flash = reserveTag()!;
+    try {
+      await viewer.load();
+      await viewer.confirmDelete();
+    } finally {
+      flash.release();
+    }
+    expect(calls).toHaveLength(0);
+    expect(deps.showError.mock.calls).toEqual([['Failed to get data'], ['Failed to delete file']]);
+    expect(deps.goTo).not.toHaveBeenCalled();
+  });
+
   it('runs one load at a time', async () => {
     let reply!: (text: string) => void;
     const { viewer, calls } = setup('flight.csv', () => new Promise((resolve) => (reply = resolve)));
@@ -289,7 +304,7 @@ describe('raw and smoothed values', () => {
 });
 
 describe('exporting as CSV', () => {
-  it('offers the header and every line as it arrived, under the log name with .csv once', async () => {
+  it('offers the header and every line as it arrived, under the log name with .csv appended', async () => {
     const record = `${row}\r\nnot,a,row\n${row}\n`;
     const { viewer, deps } = setup('log.csv', async () => recordReply(record));
     await viewer.load();
@@ -298,7 +313,7 @@ describe('exporting as CSV', () => {
       [
         'timestamp,raw_pressure,accel_x,accel_y,accel_z,gyro_x,gyro_y,gyro_z,voltage,filtered mag,filtered altitude\n' +
           `${row}\r\nnot,a,row\n${row}\n\n`,
-        'log.csv',
+        'log.csv.csv',
       ],
     ]);
   });
@@ -493,7 +508,7 @@ describe('a log saved as a file', () => {
     expect(get(viewer.state).charts).toHaveLength(6);
     expect(viewer.expectedSize).toBeNull();
     viewer.exportCsv();
-    expect(deps.download).toHaveBeenCalledWith(saved, 'flight.csv');
+    expect(deps.download).toHaveBeenCalledWith(saved, 'flight.csv.csv');
     await viewer.confirmDelete();
     viewer.back();
     expect(calls).toEqual([]);

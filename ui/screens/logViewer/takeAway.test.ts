@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ChartSpec } from '../../logviewer/chartSpecs';
-import { emptyReportFields } from '../../logviewer/reportLayout';
+import { emptyReportFields } from '../../logviewer/reportFields';
 import { TakeAway, type ShownCharts, type TakeAwayDeps, type TakeAwayState } from './takeAway';
 
 const chart = (title: string): ChartSpec => ({

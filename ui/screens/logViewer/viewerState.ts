@@ -1,7 +1,7 @@
 // What the log viewer's screen binds, and what the viewer is built from: where the log comes
 // from and the seams its jobs reach the world through.
 import * as toasts from '../../components/toasts';
-import { deviceApi } from '../../protocol/deviceApi';
+import { tagApi } from '../../workspace/tagApi';
 import { sleep } from '../../workspace/helpers';
 import { interrupts, type InterruptGate } from '../../workspace/interrupts';
 import { navigate } from '../../workspace/router';
@@ -57,7 +57,7 @@ export interface ComparedFlight {
 export type LogSource = { kind: 'tag' } | { kind: 'file'; path: string; returnTo: string };
 
 export interface LogViewerDeps {
-  api: Pick<typeof deviceApi, 'call'>;
+  api: Pick<typeof tagApi, 'call'>;
   gate: InterruptGate;
   wait: (ms: number) => Promise<void>;
   showError: (text: string) => void;
@@ -77,7 +77,7 @@ export interface LogViewerOptions extends Partial<LogViewerDeps> {
 }
 
 export const defaultDeps: LogViewerDeps = {
-  api: deviceApi,
+  api: tagApi,
   gate: interrupts,
   wait: sleep,
   showError: toasts.error,

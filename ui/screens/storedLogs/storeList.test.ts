@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { parseStoreList, shownFiles, totalSize } from './storeList';
+import { parseStoreList, shownFiles, totalSize, wholeRecords } from './storeList';
 import { sizeText } from '../../format/sizeText';
 
 const listed = (text: string) => parseStoreList(text).map((file) => [file.name, file.bytes]);
@@ -23,6 +23,15 @@ describe('store list', () => {
     ['sizes beyond 2^53 stay exact', 'big,123456789012345678901234567890', [['big', 123456789012345678901234567890n]]],
   ])('%s', (_case, text, expected) => {
     expect(listed(text)).toEqual(expected);
+  });
+
+  it.each([
+    ['an empty list', '', '', null],
+    ['records each ended by a line feed', 'config,64\na,12\n', 'config,64\na,12\n', null],
+    ['a last record cut inside its size', 'config,64\nname,12', 'config,64\n', 'name,12'],
+    ['a list cut inside its only record', 'name,1', '', 'name,1'],
+  ])('keeps only the records that arrived whole: %s', (_case, text, whole, cut) => {
+    expect(wholeRecords(text)).toEqual({ text: whole, cut });
   });
 
   it('keeps the size text as it stood in the list', () => {

@@ -54,6 +54,23 @@ function readRecord(text: string, start: number, end: number, commas: CommaFinde
   return { name: text.slice(start, nameEnd), size: text.slice(nameEnd + 1, sizeEnd), bytes };
 }
 
+export interface ListArrival {
+  // The records that arrived whole, each with its line feed.
+  readonly text: string;
+  // Set when a last record came without its line feed: it was cut short on the way and is left out.
+  readonly cut: string | null;
+}
+
+export const cutListText = 'The list of stored logs arrived incomplete: its last record was cut short and is not shown';
+
+// The tag ends every record with a line feed, so a last record without one did not arrive
+// whole ("name,12" may have been "name,1234"): it is dropped rather than listed with a wrong size.
+export function wholeRecords(text: string): ListArrival {
+  const end = text.lastIndexOf('\n') + 1;
+  if (end === text.length) return { text, cut: null };
+  return { text: text.slice(0, end), cut: text.slice(end) };
+}
+
 // One pass over the text, records in text order.
 export function parseStoreList(text: string): StoreFile[] {
   const files: StoreFile[] = [];

@@ -6,6 +6,7 @@ import { _selectedDevice } from '../../workspace/stores';
 import { Visit } from '../../workspace/visit';
 import * as toasts from '../../components/toasts';
 import { StoredLogsState } from './storedLogsPage.svelte';
+import { cutListText } from './storeList';
 import { acknowledged, longTextReply, refused } from '../../testing/deviceReplies';
 
 vi.mock('../../components/toasts', () => ({ success: vi.fn(), error: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
@@ -73,7 +74,7 @@ describe('stored logs load', () => {
     answer(longTextReply('1700000000000,2048\n'));
     await loading;
     _selectedDevice.set(null);
-    expect(logs.entries).toEqual([]);
+    expect(logs.entries).toBeNull();
     expect(listedSize('/dev/pts/7', '1700000000000')).toBeNull();
     expect(toasts.error).not.toHaveBeenCalled();
   });
@@ -90,6 +91,29 @@ describe('stored logs load', () => {
     expect(listedSize('/dev/pts/9', '1700000000000')).toBe(2048n);
     expect(logs.loading).toBe(false);
     expect(interrupts.interrupts.getBattery).toBe(true);
+  });
+
+  it('has no list, not an empty one, while none could be read', async () => {
+    tag([refused]);
+    const logs = new StoredLogsState(new Visit());
+    expect(logs.entries).toBeNull();
+    await logs.load();
+    expect(logs.entries).toBeNull();
+    expect(logs.totalText).toBeNull();
+    expect(toasts.error).toHaveBeenCalledWith('Data could not be retrieved');
+  });
+
+  it('drops a last record cut short and says so, and leaves no size of it for the log viewer', async () => {
+    tag([longTextReply('1700000000000,2048\n1700000360000,12'), longTextReply('1700000000000,2048\n')]);
+    listedTag();
+    const logs = new StoredLogsState(new Visit());
+    await logs.load();
+    expect(names(logs)).toEqual(['1700000000000']);
+    expect(listedSize('/dev/pts/9', '1700000360000')).toBeNull();
+    expect(toasts.error).toHaveBeenCalledWith(cutListText);
+    expect(logs.cutNote).toBe(cutListText);
+    await logs.load();
+    expect(logs.cutNote).toBeNull();
   });
 
   it('reads a reply without data as an empty store', async () => {
