@@ -188,7 +188,7 @@ void Bridge::callPart(const QString &requestId, const QString &piece)
     }
     if (!upload.memory)
         upload.memory = std::make_shared<InFlightReservation>(*m_budget);
-    if (!upload.memory->grow(piece.size() * qsizetype(sizeof(QChar)))) {
+    if (!upload.memory->grow(piece.size() * kArgumentBytesPerCharacter)) {
         m_uploads.remove(requestId);
         refuse(requestId, m_budget->refusal());
         return;
@@ -255,7 +255,7 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
         return;
     }
 
-    if (!upload.memory->grow(args.size() * qsizetype(sizeof(QChar)))) {
+    if (!upload.memory->grow(args.size() * kArgumentBytesPerCharacter)) {
         refuse(requestId, m_budget->refusal());
         return;
     }

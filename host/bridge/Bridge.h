@@ -134,6 +134,9 @@ private:
 inline constexpr qsizetype kMessagePiece = 1024 * 1024;
 // The longest argument text a call may carry.
 inline constexpr qsizetype kMaxArgumentsLength = qsizetype(64) * 1024 * 1024 + 64 * 1024;
+// What a call's argument text costs in memory while the call is under way: its pieces, the text
+// they join to, and the parsed value, two bytes a character each.
+inline constexpr qsizetype kArgumentBytesPerCharacter = 3 * qsizetype(sizeof(QChar));
 // Calls whose arguments are arriving in pieces at once, per page.
 inline constexpr int kMaxUploads = 8;
 // How long closing waits for running calls before it leaves them behind.

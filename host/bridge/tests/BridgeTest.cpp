@@ -453,7 +453,7 @@ TEST(Bridge, ArgumentPiecesWithoutTheirCallAreDroppedAndSaidSo)
     QSignalSpy answers(&bridge, &Bridge::answered);
 
     bridge.callPart("p:1", QString(kMessagePiece, u'x'));
-    EXPECT_EQ(budget.used(), kMessagePiece * 2);
+    EXPECT_EQ(budget.used(), kMessagePiece * kArgumentBytesPerCharacter);
     ASSERT_TRUE(QTest::qWaitFor([&] { return budget.used() == 0; }, 3000)) << "the pieces are let go without their call";
 
     bridge.call("p:1", "echo", "x\"}");
@@ -464,7 +464,7 @@ TEST(Bridge, ArgumentPiecesWithoutTheirCallAreDroppedAndSaidSo)
 
 TEST(Bridge, APageHasAFewUploadsAtOnceAndTheirBytesCountAgainstOneBudget)
 {
-    InFlightBytes budget(6 * kMessagePiece * qsizetype(sizeof(QChar)) + 1024);
+    InFlightBytes budget(6 * kMessagePiece * kArgumentBytesPerCharacter + 1024);
     CommandRegistry registry;
     ASSERT_TRUE(registry.add(CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) {
         return CommandOutcome::success(call.text("text").size());
@@ -485,13 +485,15 @@ TEST(Bridge, APageHasAFewUploadsAtOnceAndTheirBytesCountAgainstOneBudget)
     EXPECT_EQ(answers.count(), 1);
     bridge.callPart("p:1", piece);
     ASSERT_EQ(answers.count(), 2);
-    EXPECT_TRUE(answerAt(answers, 1).result.toString().startsWith("Corvane already holds 12 MB for calls under way, at most 12 MB"))
+    const QString full = QString::number(6 * kMessagePiece * kArgumentBytesPerCharacter / (1024 * 1024));
+    EXPECT_TRUE(answerAt(answers, 1).result.toString().startsWith(
+        QStringLiteral("Corvane already holds %1 MB for calls under way, at most %1 MB").arg(full)))
         << answerAt(answers, 1).result.toString().toStdString();
 
     bridge.call("p:0", "echo", "\"}");
     ASSERT_TRUE(waitForCount(answers, 3));
     EXPECT_TRUE(answerAt(answers, 2).ok);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return budget.used() < 2 * qsizetype(sizeof(QChar)) * 64; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return budget.used() < kArgumentBytesPerCharacter * 64; }, 3000))
         << "a call that ended gives its bytes back: " << budget.used();
 }
 
