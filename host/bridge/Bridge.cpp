@@ -173,24 +173,22 @@ void Bridge::refuse(const QString &requestId, const QString &reason)
 
 void Bridge::callPart(const QString &requestId, const QString &piece)
 {
-    if (!isCurrentPage(requestId))
+    if (!isCurrentPage(requestId) || droppedUpload(requestId))
         return;
     dropStaleUploads();
     if (!m_uploads.contains(requestId) && m_uploads.size() >= kMaxUploads) {
-        refuse(requestId, QStringLiteral("arguments of %1 calls are arriving already, at most %1 at once").arg(kMaxUploads));
+        dropUpload(requestId, QStringLiteral("arguments of %1 calls are arriving already, at most %1 at once").arg(kMaxUploads));
         return;
     }
     Upload &upload = m_uploads[requestId];
     if (upload.size + piece.size() > kMaxArgumentsLength) {
-        m_uploads.remove(requestId);
-        refuse(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
+        dropUpload(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
         return;
     }
     if (!upload.memory)
         upload.memory = std::make_shared<InFlightReservation>(*m_budget);
     if (!upload.memory->grow(piece.size() * kArgumentBytesPerCharacter)) {
-        m_uploads.remove(requestId);
-        refuse(requestId, m_budget->refusal());
+        dropUpload(requestId, m_budget->refusal());
         return;
     }
     upload.pieces.append(piece);
@@ -213,26 +211,45 @@ void Bridge::dropStaleUploads()
     for (const QString &id : stale) {
         qCDebug(lcBridge) << "dropped the argument pieces of" << id << ": no call came for them";
         m_uploads.remove(id);
-        rememberDroppedUpload(id);
+        rememberDroppedUpload(id, {});
     }
     if (m_uploads.isEmpty())
         m_uploadSweep.stop();
 }
 
-void Bridge::rememberDroppedUpload(const QString &requestId)
+void Bridge::dropUpload(const QString &requestId, const QString &reason)
+{
+    m_uploads.remove(requestId);
+    rememberDroppedUpload(requestId, reason);
+    refuse(requestId, reason);
+}
+
+void Bridge::rememberDroppedUpload(const QString &requestId, const QString &reason)
 {
     if (m_droppedUploads.size() >= kRememberedDroppedUploads)
         m_droppedUploads.removeFirst();
-    m_droppedUploads.append(requestId);
+    m_droppedUploads.append({requestId, reason});
+}
+
+bool Bridge::droppedUpload(const QString &requestId) const
+{
+    return std::any_of(m_droppedUploads.cbegin(), m_droppedUploads.cend(), [&](const auto &dropped) { return dropped.first == requestId; });
 }
 
 void Bridge::call(const QString &requestId, const QString &command, const QString &args)
 {
-    if (m_droppedUploads.removeOne(requestId)) {
-        refuse(requestId, QStringLiteral("arguments of command %1 are incomplete: their first pieces were dropped, as the call did "
-                                         "not follow them within %2 s")
-                              .arg(command)
-                              .arg(m_uploadPatience.count() / 1000.0));
+    // The rest of a call whose first pieces were dropped: never parsed as if it were whole.
+    const auto dropped = std::find_if(m_droppedUploads.cbegin(), m_droppedUploads.cend(),
+                                      [&](const auto &each) { return each.first == requestId; });
+    if (dropped != m_droppedUploads.cend()) {
+        const QString reason = !dropped->second.isEmpty()
+            ? dropped->second
+            : QStringLiteral("arguments of command %1 are incomplete: their first pieces were dropped, as the call did not follow "
+                             "them within %2 s")
+                  .arg(textExcerpt(command))
+                  .arg(m_uploadPatience.count() / 1000.0);
+        m_droppedUploads.erase(dropped);
+        refuse(requestId, reason);
         return;
     }
     Upload upload = m_uploads.take(requestId);

@@ -105,7 +105,11 @@ private:
     void releaseElsewhere(QString &&text);
     // Drops argument pieces whose call did not come in time.
     void dropStaleUploads();
-    void rememberDroppedUpload(const QString &requestId);
+    // Refuses a call whose arguments are arriving, and lets go of what arrived of them.
+    void dropUpload(const QString &requestId, const QString &reason);
+    // An empty reason: dropped because no call followed in time.
+    void rememberDroppedUpload(const QString &requestId, const QString &reason);
+    bool droppedUpload(const QString &requestId) const;
 
     std::shared_ptr<const CommandRegistry> m_registry;
     std::chrono::milliseconds m_uploadPatience;
@@ -122,7 +126,9 @@ private:
         std::shared_ptr<InFlightReservation> memory;
     };
     QHash<QString, Upload> m_uploads;
-    QStringList m_droppedUploads; // ids whose pieces were dropped, oldest first, a bounded number
+    // Ids whose pieces were dropped, with why, oldest first, a bounded number: their late pieces
+    // are ignored and their call refused.
+    QList<std::pair<QString, QString>> m_droppedUploads;
     QTimer m_uploadSweep;
     QHash<QString, OutgoingAnswer> m_outgoing;
     std::shared_ptr<std::atomic<int>> m_keepingOpen = std::make_shared<std::atomic<int>>(0);

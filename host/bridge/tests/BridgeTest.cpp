@@ -490,9 +490,15 @@ TEST(Bridge, APageHasAFewUploadsAtOnceAndTheirBytesCountAgainstOneBudget)
         QStringLiteral("Corvane already holds %1 MB for calls under way, at most %1 MB").arg(full)))
         << answerAt(answers, 1).result.toString().toStdString();
 
+    // The rest of a refused call is refused as it was, never parsed as if it were whole.
+    bridge.callPart("p:1", piece);
+    bridge.call("p:1", "echo", "\"}");
+    ASSERT_EQ(answers.count(), 3);
+    EXPECT_EQ(answerAt(answers, 2).result.toString(), answerAt(answers, 1).result.toString());
+
     bridge.call("p:0", "echo", "\"}");
-    ASSERT_TRUE(waitForCount(answers, 3));
-    EXPECT_TRUE(answerAt(answers, 2).ok);
+    ASSERT_TRUE(waitForCount(answers, 4));
+    EXPECT_TRUE(answerAt(answers, 3).ok);
     EXPECT_TRUE(QTest::qWaitFor([&] { return budget.used() < kArgumentBytesPerCharacter * 64; }, 3000))
         << "a call that ended gives its bytes back: " << budget.used();
 }
