@@ -214,6 +214,19 @@ TEST_F(SingleInstanceSockets, ARunningOneThatDoesNotAnswerIsReportedNotWaitedFor
     EXPECT_TRUE(later.error().contains("--new-instance"));
 }
 
+TEST_F(SingleInstanceSockets, AFolderWhereTheSocketBelongsIsLeftAloneAndTheStartRuns)
+{
+    ASSERT_TRUE(QDir().mkpath(socketPath));
+    QElapsedTimer clock;
+    clock.start();
+    SingleInstance start(socketPath);
+    const Result<InstanceRole> role = start.claim();
+    ASSERT_TRUE(role) << "not a failure such as \"Unknown error 21\": " << role.error().toStdString();
+    EXPECT_EQ(role.value(), InstanceRole::Running);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(QFileInfo(socketPath).isDir()) << "the user's folder is not removed";
+}
+
 TEST(SingleInstance, WithoutASocketEveryStartRuns)
 {
     SingleInstance first{QString()};
