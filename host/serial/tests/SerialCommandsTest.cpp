@@ -1,5 +1,6 @@
 #include "PtyPeer.h"
 #include "bridge/CommandRegistry.h"
+#include "bridge/InFlightBytes.h"
 #include "serial/ReplyStream.h"
 #include "serial/SerialCommands.h"
 
@@ -627,6 +628,21 @@ TEST_F(SerialCommandsTest, ATagLostDuringTheReplyFailsTheCallStreamedOrNot)
         ASSERT_FALSE(outcome.ok()) << "a reply cut by a lost tag is not a whole reply";
         EXPECT_EQ(*outcome.failure, "The tag was disconnected during the reply");
     }
+}
+
+TEST_F(SerialCommandsTest, AReplyThatWouldPassTheBudgetOfBytesInFlightFailsClearly)
+{
+    // Other calls hold all but a megabyte; a collected reply of 256 KiB costs six times its size.
+    InFlightBytes &budget = appInFlightBytes();
+    const qint64 held = budget.limit() - budget.used() - 1024 * 1024;
+    ASSERT_TRUE(budget.reserve(held));
+    peer.replyAfter(peer.received().size() + 3, inPackets(longReply(256 * 1024), 4096, 0ms));
+    const CommandOutcome outcome = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 200}, {"data", "cd 0c 00"}});
+    budget.release(held);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.failure->startsWith("Corvane already holds ")) << outcome.failure->toStdString();
+    EXPECT_TRUE(outcome.failure->contains("at most 512 MB")) << outcome.failure->toStdString();
+    peer.waitUntilReplySent(5s);
 }
 
 TEST_F(SerialCommandsTest, APortHeldByAnotherCallIsSaidToBeInUse)
