@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { invokeInPage } from '../lib/app.mjs';
+import { chooseInFileDialog } from '../lib/fileDialog.mjs';
 import { corvaneBinary } from '../lib/paths.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
@@ -15,11 +16,13 @@ describe('the installed app', () => {
   let session;
   let page;
   let files;
+  let dialogAnswer;
 
   before(async () => {
     assert.ok(!corvaneBinary.includes('/build/'), `not an installed binary: ${corvaneBinary}`);
     files = await mkdtemp(join(tmpdir(), 'corvane-installed-'));
-    session = await startSession();
+    dialogAnswer = join(files, 'dialog-answer');
+    session = await startSession({ appArgs: ['--answer-file-dialog', dialogAnswer] });
     page = await session.app.mainPage();
   });
   after(async () => {
@@ -42,6 +45,7 @@ describe('the installed app', () => {
     const firmware = join(files, 'firmware.bin');
     await writeFile(firmware, Buffer.alloc(512, 0x5a));
     execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', firmware], { stdio: 'ignore' });
+    assert.equal(await chooseInFileDialog(page, dialogAnswer, firmware), firmware);
     assert.deepEqual(await invokeInPage(page, 'validate_firmware', { file: firmware }), { ok: true, value: null });
   });
 });

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { invokeInPage } from '../lib/app.mjs';
 import { makeDfuResourceDir } from '../lib/fakeDfu.mjs';
+import { chooseInFileDialog } from '../lib/fileDialog.mjs';
 
 const connected = 'Device with Vendor ID 0483 and Product ID df11 is connected.';
 
@@ -36,8 +37,10 @@ describe('firmware commands through the bridge', () => {
     await writeFile(firmware, Buffer.alloc(1024, 0x5a));
     await writeFile(plainFile, Buffer.alloc(1024, 0x5a));
     execFileSync('dfu-suffix', ['-v', '0483', '-p', 'df11', '-a', firmware], { stdio: 'ignore' });
-    session = await startSession({ tagsim: null, resourceDir: tools.dir });
+    const dialogAnswer = join(files, 'dialog-answer');
+    session = await startSession({ tagsim: null, resourceDir: tools.dir, appArgs: ['--answer-file-dialog', dialogAnswer] });
     page = await session.app.mainPage();
+    for (const file of [firmware, plainFile]) assert.equal(await chooseInFileDialog(page, dialogAnswer, file), file);
   });
   after(async () => {
     await session?.stop();
@@ -53,6 +56,22 @@ describe('firmware commands through the bridge', () => {
     assert.equal(events[0], `Validating selected firmware: ${firmware}`);
     assert.match(events[1], /Product ID:\t0xDF11/);
     assert.equal(events[2], 'Valid firmware found, proceeding to flash.');
+  });
+
+  it('hands the tools only a file chosen in the file dialog', async () => {
+    const unchosen = join(files, 'never chosen.bin');
+    await writeFile(unchosen, Buffer.alloc(1024, 0x5a));
+    for (const command of ['validate_firmware', 'flash_firmware']) {
+      assert.deepEqual(await invokeInPage(page, command, { file: '/etc/passwd' }), {
+        ok: false,
+        error: 'Firmware file was not chosen in the file dialog: /etc/passwd',
+      });
+      assert.deepEqual(await invokeInPage(page, command, { file: unchosen }), {
+        ok: false,
+        error: `Firmware file was not chosen in the file dialog: ${unchosen}`,
+      });
+    }
+    assert.deepEqual(await recordedEvents(page), [], 'no tool ran, nothing was said to the console');
   });
 
   it('refuses a file without a suffix with two events', async () => {

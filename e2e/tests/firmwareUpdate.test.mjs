@@ -294,8 +294,9 @@ describe('the firmware update screen', () => {
 
   // Each bad input ends as one clear console line, and the buttons come back.
   const badInputs = [
-    { name: 'a directory', file: () => files, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
-    { name: 'an empty file', file: () => emptyFile, tool: {}, last: /^Failed to flash firmware: Invalid firmware file$/ },
+    // The host refuses them before any tool runs, with the texts both firmware commands share.
+    { name: 'a directory', file: () => files, tool: {}, last: /^Failed to flash firmware: Firmware file is not a regular file: / },
+    { name: 'an empty file', file: () => emptyFile, tool: {}, last: /^Failed to flash firmware: Firmware file is empty: / },
     { name: 'a 200 MB file', file: () => hugeFirmware, tool: {}, last: new RegExp(`^${forcedSuccess.replace(/[.]/g, '[.]')}$`) },
     {
       name: 'a tool that prints a megabyte',

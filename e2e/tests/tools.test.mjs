@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startSession } from '../lib/session.mjs';
 import { invokeInPage } from '../lib/app.mjs';
+import { chooseInFileDialog } from '../lib/fileDialog.mjs';
 
 // An installed app whose dfu-util package was removed: its tool links point nowhere.
 describe('firmware commands without dfu-util', () => {
@@ -20,8 +21,10 @@ describe('firmware commands without dfu-util', () => {
     await symlink(gone('dfu-suffix'), join(dir, 'dfu-suffix'));
     firmware = join(dir, 'firmware.bin');
     await writeFile(firmware, Buffer.alloc(256, 0x5a));
-    session = await startSession({ tagsim: null, resourceDir: dir });
+    const dialogAnswer = join(dir, 'dialog-answer');
+    session = await startSession({ tagsim: null, resourceDir: dir, appArgs: ['--answer-file-dialog', dialogAnswer] });
     page = await session.app.mainPage();
+    assert.equal(await chooseInFileDialog(page, dialogAnswer, firmware), firmware);
   });
   after(async () => {
     await session?.stop();

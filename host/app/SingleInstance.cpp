@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -13,6 +15,7 @@
 #ifdef Q_OS_UNIX
 #include "PrivateFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +27,18 @@ const QByteArray kRaiseRequest = "raise\n";
 const QByteArray kRaisedAnswer = "raised\n";
 constexpr qint64 kLongestRequest = 64;
 constexpr int kClientGraceMs = 5000;
+
+// Whether a socket (or nothing yet) is at `path`: what the single-instance socket may find there.
+bool isSocket(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+#else
+    Q_UNUSED(path);
+    return true; // named pipes on Windows are not files
+#endif
+}
 
 QString userKey(const QProcessEnvironment &environment)
 {
@@ -122,6 +137,16 @@ Result<InstanceRole> SingleInstance::claim(std::chrono::milliseconds answerTimeo
                                           "start with --new-instance to run regardless")
                                .arg(lock.fileName())};
         qCWarning(lcApp).noquote() << "cannot lock" << lock.fileName() << "- this start runs without looking for another";
+        return InstanceRole::Running;
+    }
+
+    // Something that is no socket where the socket belongs (a folder, a file) is not another start,
+    // nor anything this one may remove: said plainly, and this start runs without the socket.
+    const QFileInfo atSocket(m_socketPath);
+    if ((atSocket.exists() || atSocket.isSymLink()) && !isSocket(m_socketPath)) {
+        qCWarning(lcApp).noquote() << QStringLiteral("cannot look for another start of Corvane: %1 is %2, not a socket; "
+                                                     "this start runs without looking for another")
+                                          .arg(m_socketPath, atSocket.isDir() ? QStringLiteral("a folder") : QStringLiteral("a file"));
         return InstanceRole::Running;
     }
 

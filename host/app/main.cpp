@@ -6,10 +6,14 @@
 #include "SceneGraphChoice.h"
 #include "SingleInstance.h"
 #include "StartupFailureGuard.h"
+#ifdef Q_OS_UNIX
+#include "TerminationSignals.h"
+#endif
 #include "WindowThreadWatch.h"
 
 #include "bridge/CommandRegistry.h"
 #include "core/AppIdentity.h"
+#include "core/ChosenFiles.h"
 #include "firmware/FirmwareCommands.h"
 #include "serial/PortAccessCommand.h"
 #include "serial/SerialCommands.h"
@@ -42,12 +46,12 @@ int failedToRun(const QString &reason)
     return 1;
 }
 
-Result<CommandRegistry> hostCommands(const HostOptions &options)
+Result<CommandRegistry> hostCommands(const HostOptions &options, const std::shared_ptr<ChosenFiles> &firmwareFiles)
 {
     CommandRegistry commands;
     if (Status added = commands.add(serialCommands(options.extraPorts)); !added)
         return Failure{added.error()};
-    if (Status added = commands.add(firmwareCommands(options.resourceDir)); !added)
+    if (Status added = commands.add(firmwareCommands(options.resourceDir, firmwareFiles)); !added)
         return Failure{added.error()};
     if (Status added = commands.add(diagnosePortCommand(options.extraPorts)); !added)
         return Failure{added.error()};
@@ -121,17 +125,26 @@ int main(int argc, char *argv[])
     qCDebug(lcApp).noquote() << sceneGraph;
     startupStep("scene graph chosen");
 
-    Result<CommandRegistry> commands = hostCommands(options);
+    // The files the user picks in the open-file dialog: the only ones the firmware tools are given.
+    const auto firmwareFiles = std::make_shared<ChosenFiles>();
+    Result<CommandRegistry> commands = hostCommands(options, firmwareFiles);
     if (!commands)
         return failedToRun(commands.error());
     // ~/.config/Brenwick/Corvane on Linux, %LOCALAPPDATA%\Brenwick\Corvane on Windows.
     const QString settingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder(), settingsFolder}, std::move(commands).value());
+    Shell shell(ShellSettings{options, QStringLiteral(":/ui"), applicationDataFolder(), settingsFolder, firmwareFiles},
+                std::move(commands).value());
     if (Status started = shell.start(); !started)
         return failedToRun(started.error());
     startupStep("shell started");
     instance.onRaiseRequest([&shell] { shell.windows()->bringToFront(); });
     qCInfo(lcApp) << "started" << kProductName << kProductVersion;
     WindowThreadWatch watch;
+#ifdef Q_OS_UNIX
+    // A session that ends, or a service that stops the app, lets a running flash finish as the window's close does.
+    TerminationSignals endSignals([&shell] { return shell.closeRefusal(); }, [] { QCoreApplication::quit(); });
+    if (const std::optional<QString> problem = endSignals.problem())
+        qCWarning(lcApp).noquote() << *problem;
+#endif
     return app->exec();
 }

@@ -19,26 +19,26 @@ bool isUnsignedInteger(const QJsonValue &value)
     return std::isfinite(number) && number >= 0 && number < kTwoToThe64 && std::floor(number) == number;
 }
 
-bool matches(ArgType type, const QJsonValue &value)
+bool matches(const ArgSpec &arg, const QJsonValue &value)
 {
-    switch (type) {
+    switch (arg.type) {
     case ArgType::Text:
         return value.isString();
     case ArgType::UnsignedInteger:
-        return isUnsignedInteger(value);
+        return isUnsignedInteger(value) && (!arg.maximum || value.toDouble() <= double(*arg.maximum));
     case ArgType::Boolean:
         return value.isBool();
     }
     return false;
 }
 
-QString expectation(ArgType type)
+QString expectation(const ArgSpec &arg)
 {
-    switch (type) {
+    switch (arg.type) {
     case ArgType::Text:
         return QStringLiteral("a text");
     case ArgType::UnsignedInteger:
-        return QStringLiteral("a whole number from 0 to 18446744073709551615");
+        return QStringLiteral("a whole number from 0 to %1").arg(arg.maximum ? *arg.maximum : quint64(18446744073709551615ULL));
     case ArgType::Boolean:
         return QStringLiteral("true or false");
     }
@@ -57,9 +57,9 @@ std::optional<QString> argumentError(const CommandSpec &command, const QJsonObje
             return QStringLiteral("missing argument %1 of command %2").arg(arg.name, command.name);
         }
         const QJsonValue value = found.value();
-        if (!matches(arg.type, value))
+        if (!matches(arg, value))
             return QStringLiteral("invalid argument %1 of command %2: expected %3, found %4")
-                .arg(arg.name, command.name, expectation(arg.type), shortJsonText(value));
+                .arg(arg.name, command.name, expectation(arg), shortJsonText(value));
     }
     return std::nullopt;
 }

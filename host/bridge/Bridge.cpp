@@ -3,7 +3,11 @@
 #include "bridge/BridgeLog.h"
 #include "bridge/JsonText.h"
 #include "bridge/WindowThreadPost.h"
+#include "core/TextExcerpt.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <exception>
 
 namespace corvane {
@@ -15,6 +19,32 @@ constexpr int kQuickThreads = 4;
 // Every blocked call holds a thread of its own (a port waiting for its timeout, a tool running):
 // enough that no page could plausibly have more calls outstanding.
 constexpr int kBlockingThreads = 512;
+// Control calls answer at once; two threads, so one slow answer never holds up the next.
+constexpr int kControlThreads = 2;
+// Calls a lane holds, queued and running together; beyond it a call is refused, not queued.
+constexpr int kQuickCalls = 256;
+constexpr int kBlockingCalls = 1024;
+constexpr int kControlCalls = 256;
+// Ids of dropped uploads kept, so that their late call is told why its arguments are missing.
+constexpr qsizetype kRememberedDroppedUploads = 64;
+
+int laneIndex(Lane lane)
+{
+    return static_cast<int>(lane);
+}
+
+QString laneName(Lane lane)
+{
+    switch (lane) {
+    case Lane::Blocking:
+        return QStringLiteral("blocking");
+    case Lane::Control:
+        return QStringLiteral("control");
+    case Lane::Quick:
+        break;
+    }
+    return QStringLiteral("quick");
+}
 
 CommandOutcome runGuarded(const PreparedCall &prepared, const CommandCall &call)
 {
@@ -63,21 +93,45 @@ QString pageOf(const QString &requestId)
 
 } // namespace
 
-Bridge::Bridge(CommandRegistry registry, QObject *parent)
-    : QObject(parent), m_registry(std::move(registry)), m_post(std::make_shared<WindowThreadPost>(this)),
-      m_handoff(std::make_shared<ByteHandoff>())
+Bridge::Bridge(CommandRegistry registry, QObject *parent) : Bridge(std::move(registry), BridgeLimits{}, parent) {}
+
+Bridge::Bridge(CommandRegistry registry, BridgeLimits limits, QObject *parent)
+    : QObject(parent), m_registry(std::make_shared<const CommandRegistry>(std::move(registry))),
+      m_uploadPatience(limits.uploadPatience), m_budget(limits.budget ? limits.budget : &appInFlightBytes()),
+      m_post(std::make_shared<WindowThreadPost>(this)), m_handoff(std::make_shared<ByteHandoff>())
 {
-    m_quickPool.setMaxThreadCount(kQuickThreads);
-    m_blockingPool.setMaxThreadCount(kBlockingThreads);
+    const std::pair<Lane, std::pair<int, int>> lanes[] = {{Lane::Quick, {kQuickThreads, kQuickCalls}},
+                                                          {Lane::Blocking, {kBlockingThreads, kBlockingCalls}},
+                                                          {Lane::Control, {kControlThreads, kControlCalls}}};
+    for (const auto &[lane, sizes] : lanes) {
+        LaneState &state = m_lanes[laneIndex(lane)];
+        state.pool = new QThreadPool;
+        state.pool->setMaxThreadCount(sizes.first);
+        state.limit = sizes.second;
+    }
+    m_uploadSweep.setInterval(m_uploadPatience / 3);
+    connect(&m_uploadSweep, &QTimer::timeout, this, &Bridge::dropStaleUploads);
 }
 
 Bridge::~Bridge()
 {
-    // Stop answers and events first; then let running commands see the cancel and end.
+    // Stop answers and events first; drop what has not begun; then let running commands see the cancel and end.
     m_cancel.cancel();
     m_post->detach();
-    m_quickPool.waitForDone();
-    m_blockingPool.waitForDone();
+    for (LaneState &lane : m_lanes)
+        lane.pool->clear();
+    QElapsedTimer waited;
+    waited.start();
+    for (LaneState &lane : m_lanes) {
+        const qint64 left = std::max<qint64>(0, kCloseWait.count() - waited.elapsed());
+        if (lane.pool->waitForDone(int(left))) {
+            delete lane.pool;
+            continue;
+        }
+        // A task stuck in the system (a file that never opens) would hold the app open for ever. Its
+        // pool is left to it: the task holds only what it shares, and the process ends without it.
+        qCWarning(lcBridge) << "left" << lane.pool->activeThreadCount() << "stuck calls behind on closing";
+    }
 }
 
 EventEmitter Bridge::eventEmitter()
@@ -119,27 +173,95 @@ void Bridge::refuse(const QString &requestId, const QString &reason)
 
 void Bridge::callPart(const QString &requestId, const QString &piece)
 {
-    if (!isCurrentPage(requestId))
+    if (!isCurrentPage(requestId) || droppedUpload(requestId))
         return;
+    dropStaleUploads();
+    if (!m_uploads.contains(requestId) && m_uploads.size() >= kMaxUploads) {
+        dropUpload(requestId, QStringLiteral("arguments of %1 calls are arriving already, at most %1 at once").arg(kMaxUploads));
+        return;
+    }
     Upload &upload = m_uploads[requestId];
     if (upload.size + piece.size() > kMaxArgumentsLength) {
-        m_uploads.remove(requestId);
-        refuse(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
+        dropUpload(requestId, QStringLiteral("arguments are too large: more than %1 characters").arg(kMaxArgumentsLength));
+        return;
+    }
+    if (!upload.memory)
+        upload.memory = std::make_shared<InFlightReservation>(*m_budget);
+    if (!upload.memory->grow(piece.size() * kArgumentBytesPerCharacter)) {
+        dropUpload(requestId, m_budget->refusal());
         return;
     }
     upload.pieces.append(piece);
     upload.size += piece.size();
+    upload.lastPiece.start();
+    if (!m_uploadSweep.isActive())
+        m_uploadSweep.start();
     Q_EMIT partTaken(requestId);
+}
+
+void Bridge::dropStaleUploads()
+{
+    const QStringList stale = [this] {
+        QStringList ids;
+        for (auto it = m_uploads.cbegin(); it != m_uploads.cend(); ++it)
+            if (it.value().lastPiece.elapsed() >= m_uploadPatience.count())
+                ids.append(it.key());
+        return ids;
+    }();
+    for (const QString &id : stale) {
+        qCDebug(lcBridge) << "dropped the argument pieces of" << id << ": no call came for them";
+        m_uploads.remove(id);
+        rememberDroppedUpload(id, {});
+    }
+    if (m_uploads.isEmpty())
+        m_uploadSweep.stop();
+}
+
+void Bridge::dropUpload(const QString &requestId, const QString &reason)
+{
+    m_uploads.remove(requestId);
+    rememberDroppedUpload(requestId, reason);
+    refuse(requestId, reason);
+}
+
+void Bridge::rememberDroppedUpload(const QString &requestId, const QString &reason)
+{
+    if (m_droppedUploads.size() >= kRememberedDroppedUploads)
+        m_droppedUploads.removeFirst();
+    m_droppedUploads.append({requestId, reason});
+}
+
+bool Bridge::droppedUpload(const QString &requestId) const
+{
+    return std::any_of(m_droppedUploads.cbegin(), m_droppedUploads.cend(), [&](const auto &dropped) { return dropped.first == requestId; });
 }
 
 void Bridge::call(const QString &requestId, const QString &command, const QString &args)
 {
+    // The rest of a call whose first pieces were dropped: never parsed as if it were whole.
+    const auto dropped = std::find_if(m_droppedUploads.cbegin(), m_droppedUploads.cend(),
+                                      [&](const auto &each) { return each.first == requestId; });
+    if (dropped != m_droppedUploads.cend()) {
+        const QString reason = !dropped->second.isEmpty()
+            ? dropped->second
+            : QStringLiteral("arguments of command %1 are incomplete: their first pieces were dropped, as the call did not follow "
+                             "them within %2 s")
+                  .arg(textExcerpt(command))
+                  .arg(m_uploadPatience.count() / 1000.0);
+        m_droppedUploads.erase(dropped);
+        refuse(requestId, reason);
+        return;
+    }
     Upload upload = m_uploads.take(requestId);
+    if (m_uploads.isEmpty())
+        m_uploadSweep.stop();
     upload.pieces.append(args);
     upload.size += args.size();
-    const CommandSpec *registered = m_registry.find(command);
+    if (!upload.memory)
+        upload.memory = std::make_shared<InFlightReservation>(*m_budget);
+    const CommandSpec *registered = m_registry->find(command);
     if (!registered) {
-        refuse(requestId, QStringLiteral("command %1 not found").arg(command));
+        refuse(requestId, QStringLiteral("command %1 not found").arg(textExcerpt(command)));
         return;
     }
     if (upload.size > kMaxArgumentsLength) {
@@ -150,6 +272,19 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
         return;
     }
 
+    if (!upload.memory->grow(args.size() * kArgumentBytesPerCharacter)) {
+        refuse(requestId, m_budget->refusal());
+        return;
+    }
+    LaneState &lane = m_lanes[laneIndex(registered->lane)];
+    if (lane.calls->load() >= lane.limit) {
+        refuse(requestId, QStringLiteral("command %1 was not run: %2 calls are waiting in its %3 lane already, at most %2")
+                              .arg(command)
+                              .arg(lane.limit)
+                              .arg(laneName(registered->lane)));
+        return;
+    }
+
     qCDebug(lcBridge) << "call" << requestId << command;
     std::shared_ptr<std::atomic<int>> keepingOpen;
     if (!registered->keepsAppOpen.isEmpty()) {
@@ -157,13 +292,27 @@ void Bridge::call(const QString &requestId, const QString &command, const QStrin
         keepingOpen = m_keepingOpen;
         ++*keepingOpen;
     }
-    QThreadPool &pool = registered->lane == Lane::Blocking ? m_blockingPool : m_quickPool;
-    pool.start([this, post = m_post, registry = &m_registry, requestId, command, pieces = std::move(upload.pieces),
-                emit = eventEmitter(), cancel = m_cancel, handoff = m_handoff, keepingOpen] {
+    ++*lane.calls;
+    lane.pool->start([this, post = m_post, registry = m_registry, requestId, command, pieces = std::move(upload.pieces),
+                      memory = std::move(upload.memory), emit = eventEmitter(), cancel = m_cancel, handoff = m_handoff,
+                      keepingOpen, laneCalls = lane.calls]() mutable {
+        // What the call holds is let go before its answer is posted, so the page never sees the
+        // answer while the call still counts as running.
+        const auto settle = [&] {
+            pieces.clear();
+            memory.reset();
+            if (keepingOpen)
+                --*keepingOpen;
+            --*laneCalls;
+        };
+        // A call that had not begun when the app began closing is dropped, not run.
+        if (cancel.cancelled()) {
+            settle();
+            return;
+        }
         const QString argsText = pieces.size() == 1 ? pieces.first() : pieces.join(QString());
         auto [ok, text] = runCall(*registry, requestId, command, argsText, emit, cancel, handoff);
-        if (keepingOpen)
-            --*keepingOpen;
+        settle();
         // `this` is only used on the window thread, and the post is dropped once the bridge is gone.
         post->post([this, requestId, ok, text = std::move(text)]() mutable { deliver(requestId, ok, std::move(text)); });
     });
@@ -189,7 +338,7 @@ void Bridge::releaseElsewhere(QString &&text)
     // Handing back the memory of a text of many MiB takes the system tens of milliseconds: not on
     // the window thread. The blocking lane, so that no quick call waits behind it.
     if (text.size() > kMessagePiece)
-        m_blockingPool.start([text = std::move(text)] {});
+        m_lanes[laneIndex(Lane::Blocking)].pool->start([text = std::move(text)] {});
 }
 
 void Bridge::takeAnswerPart(const QString &requestId)

@@ -43,6 +43,8 @@ struct ArgSpec {
     QString name;
     ArgType type;
     bool optional = false; // may be left out; when given, it must have the type
+    // The largest whole number taken, where it is less than 2^64 - 1: the check says the range it keeps.
+    std::optional<quint64> maximum = std::nullopt;
 };
 
 // Arguments are checked against the command's ArgSpecs before run() is called,
@@ -64,10 +66,12 @@ struct CommandCall {
     bool boolean(const QString &name) const { return args.value(name).toBool(); }
 };
 
-// Where a command runs. Quick commands never wait behind blocked ones.
+// Where a command runs. Quick commands never wait behind blocked ones, and control calls never
+// wait behind anything: no other call can fill their lane.
 enum class Lane {
     Quick,    // answers in moments (listing ports, window work, files)
     Blocking, // may wait long on a device or a tool (serial exchanges, DFU tools)
+    Control,  // steers other calls and must answer at once, whatever else is queued (cancel, acknowledge, watch)
 };
 
 // One named host command. run() executes on a pool thread and may block it.

@@ -1,8 +1,15 @@
 #include "firmware/FirmwareFileCheck.h"
 
+#include "core/TextExcerpt.h"
+
 #include <QFileInfo>
 
 namespace corvane {
+
+QString shownFirmwareFile(const QString &file)
+{
+    return textExcerpt(file);
+}
 
 Status checkFirmwareFile(const QString &file)
 {
@@ -10,11 +17,11 @@ Status checkFirmwareFile(const QString &file)
         return Failure{QStringLiteral("Invalid firmware file path: -")};
     const QFileInfo info(file);
     if (!info.exists())
-        return Failure{QStringLiteral("Firmware file not found: %1").arg(file)};
+        return Failure{QStringLiteral("Firmware file not found: %1").arg(shownFirmwareFile(file))};
     if (!info.isFile())
-        return Failure{QStringLiteral("Firmware file is not a regular file: %1").arg(file)};
+        return Failure{QStringLiteral("Firmware file is not a regular file: %1").arg(shownFirmwareFile(file))};
     if (info.size() == 0)
-        return Failure{QStringLiteral("Firmware file is empty: %1").arg(file)};
+        return Failure{QStringLiteral("Firmware file is empty: %1").arg(shownFirmwareFile(file))};
     return Done{};
 }
 

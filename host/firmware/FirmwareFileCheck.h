@@ -11,4 +11,7 @@ namespace corvane {
 // refused before any tool runs.
 Status checkFirmwareFile(const QString &file);
 
+// A path as failure texts show it: a very long one as a short excerpt, marked as cut.
+QString shownFirmwareFile(const QString &file);
+
 } // namespace corvane

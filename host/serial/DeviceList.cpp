@@ -2,6 +2,7 @@
 
 #include "serial/PortFilter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -37,12 +38,28 @@ Result<QList<Device>> listTagDevices(const QStringList &extraPorts)
     return devices;
 }
 
-Result<bool> tagPortPresent(const QString &port, const QStringList &extraPorts)
+void ListedPorts::note(const QList<Device> &devices)
+{
+    std::lock_guard lock(m_mutex);
+    for (const Device &device : devices)
+        m_ports.insert(device.port);
+}
+
+bool ListedPorts::contains(const QString &port) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ports.contains(port);
+}
+
+Result<bool> tagPortPresent(const QString &port, const QStringList &extraPorts, const ListedPorts &listed)
 {
     if (extraPorts.contains(port))
         return QFileInfo::exists(port);
-    if (hostPortNaming() != PortNaming::Windows)
-        return port.startsWith(QStringLiteral("/dev/")) && QFileInfo::exists(port);
+    if (hostPortNaming() != PortNaming::Windows) {
+        // Only a name exactly as it was listed, and only under /dev once spelled out: "/dev/../x" is no port.
+        const bool known = listed.contains(port) && QDir::cleanPath(port) == port && port.startsWith(QStringLiteral("/dev/"));
+        return known && QFileInfo::exists(port);
+    }
     const Result<QList<Device>> devices = listTagDevices(extraPorts);
     if (!devices)
         return Failure{devices.error()};

@@ -6,13 +6,22 @@
 
 namespace corvane {
 
-void StreamAcks::acknowledge(qint64 seq)
+Status StreamAcks::acknowledge(qint64 seq)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (seq >= m_sent)
+            return Failure{QStringLiteral("chunk %1 was not sent: %2 chunks are out").arg(seq).arg(m_sent)};
         m_acknowledged = std::max(m_acknowledged, seq + 1);
     }
     m_changed.notify_all();
+    return Done{};
+}
+
+void StreamAcks::sent(qint64 count)
+{
+    std::lock_guard lock(m_mutex);
+    m_sent = count;
 }
 
 qint64 StreamAcks::acknowledged() const
@@ -43,7 +52,7 @@ void ReplyStreams::end(const QString &id)
     m_running.remove(id);
 }
 
-bool ReplyStreams::acknowledge(const QString &id, qint64 seq)
+Result<bool> ReplyStreams::acknowledge(const QString &id, qint64 seq)
 {
     std::shared_ptr<StreamAcks> acks;
     {
@@ -52,7 +61,8 @@ bool ReplyStreams::acknowledge(const QString &id, qint64 seq)
     }
     if (!acks)
         return false;
-    acks->acknowledge(seq);
+    if (Status taken = acks->acknowledge(seq); !taken)
+        return Failure{QStringLiteral("streamId %1: %2").arg(id, taken.error())};
     return true;
 }
 
@@ -66,7 +76,7 @@ ReplyStream::~ReplyStream()
 {
     // A page that left, or a call that failed, leaves chunks nobody will read.
     if (m_handoff) {
-        for (const QString &name : std::as_const(m_handedOff))
+        for (const auto &[seq, name] : std::as_const(m_handedOff))
             m_handoff->drop(name);
     }
 }
@@ -89,8 +99,21 @@ bool ReplyStream::hasCredit() const
     return m_sent - m_acks->acknowledged() < m_limits.window;
 }
 
+void ReplyStream::dropAcknowledged()
+{
+    const qint64 acknowledged = m_acks->acknowledged();
+    qsizetype taken = 0;
+    while (taken < m_handedOff.size() && m_handedOff.at(taken).first < acknowledged) {
+        if (m_handoff)
+            m_handoff->drop(m_handedOff.at(taken).second);
+        ++taken;
+    }
+    m_handedOff.remove(0, taken);
+}
+
 void ReplyStream::pump()
 {
+    dropAcknowledged();
     while (pendingBytes() > 0 && hasCredit()) {
         const bool enough = pendingBytes() >= m_limits.eagerBytes;
         if (!enough && Clock::now() - m_lastSend < m_limits.flushAfter)
@@ -110,16 +133,14 @@ void ReplyStream::sendChunk()
         m_pendingStart = 0;
     }
     const qint64 seq = m_sent++;
+    m_acks->sent(m_sent);
     m_lastSend = Clock::now();
     if (!m_emit || !m_handoff) {
         m_emitFailure = QStringLiteral("no page to send the reply to");
         return;
     }
     const QString name = m_handoff->put(std::move(chunk));
-    // Names of chunks taken long ago are not kept: dropping a name the page read is harmless.
-    if (m_handedOff.size() >= 2 * m_limits.window)
-        m_handedOff.removeFirst();
-    m_handedOff.append(name);
+    m_handedOff.append({seq, name});
     const QJsonObject payload{{QStringLiteral("streamId"), m_id},
                               {QStringLiteral("seq"), double(seq)},
                               {QStringLiteral("bytes"), double(size)},
@@ -144,10 +165,13 @@ Status ReplyStream::finish(const std::function<std::optional<Failure>()> &stop)
             continue;
         }
         m_acks->waitBeyond(pendingBytes() > 0 ? m_sent - m_limits.window : m_sent - 1, slice);
+        dropAcknowledged();
+        // The page's patience runs only while a chunk is out and not taken: from the last one it
+        // took, or from the send of one that followed.
         if (const qint64 now = m_acks->acknowledged(); now != acknowledged) {
             acknowledged = now;
             lastProgress = Clock::now();
-        } else if (Clock::now() - lastProgress >= m_limits.ackPatience) {
+        } else if (Clock::now() - std::max(lastProgress, m_lastSend) >= m_limits.ackPatience) {
             return Failure{QStringLiteral("The page took no part of the reply for %1 s").arg(m_limits.ackPatience.count() / 1000.0)};
         }
     }

@@ -40,7 +40,9 @@ struct StreamLimits {
 // them and the ack_stream calls, which run on other pool threads.
 class StreamAcks {
 public:
-    void acknowledge(qint64 seq);
+    // Fails for a chunk that was not sent: an acknowledgement runs ahead of nothing.
+    Status acknowledge(qint64 seq);
+    void sent(qint64 count);
     qint64 acknowledged() const; // chunks 0 .. acknowledged()-1 were taken
     // Waits until more than `count` chunks are acknowledged or `within` passed; answers whether they are.
     bool waitBeyond(qint64 count, std::chrono::milliseconds within) const;
@@ -49,6 +51,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     qint64 m_acknowledged = 0;
+    qint64 m_sent = 0;
 };
 
 // The streamed write_data calls running now, by the page's streamId.
@@ -57,8 +60,8 @@ public:
     // A call with this id begins; refused while another call streams under the same id.
     Result<std::shared_ptr<StreamAcks>> begin(const QString &id);
     void end(const QString &id);
-    // The page took chunk `seq`; answers whether a call streams under that id.
-    bool acknowledge(const QString &id, qint64 seq);
+    // The page took chunk `seq`; answers whether a call streams under that id, or fails for a chunk not sent.
+    Result<bool> acknowledge(const QString &id, qint64 seq);
 
 private:
     std::mutex m_mutex;
@@ -109,12 +112,14 @@ private:
     qsizetype pendingBytes() const { return m_pending.size() - m_pendingStart; }
     bool hasCredit() const;
     void sendChunk();
+    // Chunks the page acknowledged are with it: the host lets go of those it never fetched.
+    void dropAcknowledged();
 
     QString m_id;
     EventEmitter m_emit;
     std::shared_ptr<ByteHandoff> m_handoff;
     std::shared_ptr<StreamAcks> m_acks;
-    QStringList m_handedOff;
+    QList<std::pair<qint64, QString>> m_handedOff; // seq and handoff name of chunks not yet acknowledged
     StreamLimits m_limits;
     QByteArray m_pending;
     qsizetype m_pendingStart = 0; // bytes before it are sent

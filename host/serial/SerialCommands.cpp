@@ -18,32 +18,35 @@ namespace corvane {
 
 namespace {
 
-CommandSpec getUsbDevices(const QStringList &extraPorts)
+CommandSpec getUsbDevices(const QStringList &extraPorts, const std::shared_ptr<ListedPorts> &listed)
 {
     return CommandSpec{
         QStringLiteral("get_usb_devices"),
         {},
-        [extraPorts](const CommandCall &) {
+        [extraPorts, listed](const CommandCall &) {
             const Result<QList<Device>> devices = listTagDevices(extraPorts);
             if (!devices)
                 return CommandOutcome::failed(devices.error());
+            listed->note(devices.value());
             return CommandOutcome::success(toJson(devices.value()), toOrderedJsonText(devices.value()));
         },
     };
 }
 
 // The workspace's watch on its tag, every second: a look at the port, not a listing of every port.
-CommandSpec portPresent(const QStringList &extraPorts)
+// Only a port the app listed, or was given, is looked at.
+CommandSpec portPresent(const QStringList &extraPorts, const std::shared_ptr<ListedPorts> &listed)
 {
     return CommandSpec{
         QStringLiteral("port_present"),
         {{QStringLiteral("port"), ArgType::Text}},
-        [extraPorts](const CommandCall &call) {
-            const Result<bool> present = tagPortPresent(call.text(QStringLiteral("port")), extraPorts);
+        [extraPorts, listed](const CommandCall &call) {
+            const Result<bool> present = tagPortPresent(call.text(QStringLiteral("port")), extraPorts, *listed);
             if (!present)
                 return CommandOutcome::failed(present.error());
             return CommandOutcome::success(present.value());
         },
+        Lane::Control,
     };
 }
 
@@ -146,7 +149,7 @@ CommandSpec writeDataCommand(const QStringList &extraPorts, const std::shared_pt
         QStringLiteral("write_data"),
         {
             {QStringLiteral("port"), ArgType::Text},
-            {QStringLiteral("timeout"), ArgType::UnsignedInteger},
+            {QStringLiteral("timeout"), ArgType::UnsignedInteger, false, kMaxTimeoutMs},
             {QStringLiteral("data"), ArgType::Text},
             {QStringLiteral("progressId"), ArgType::Text, true},
             {kCancelId, ArgType::Text, true},
@@ -170,6 +173,7 @@ CommandSpec cancelWriteCommand(const std::shared_ptr<SerialState> &state)
             qCDebug(lcSerial).noquote() << "cancel_write" << cancelId << (stopped ? "stops its running call" : "finds no running call");
             return CommandOutcome::success(stopped);
         },
+        Lane::Control,
     };
 }
 
@@ -184,8 +188,12 @@ CommandSpec ackStreamCommand(const std::shared_ptr<SerialState> &state)
             if (std::optional<QString> error = streamIdError(streamId))
                 return CommandOutcome::failed(*error);
             const quint64 seq = call.unsignedInteger(QStringLiteral("seq"));
-            return CommandOutcome::success(state->streams.acknowledge(streamId, qint64(std::min<quint64>(seq, quint64(1) << 53))));
+            const Result<bool> taken = state->streams.acknowledge(streamId, qint64(std::min<quint64>(seq, quint64(1) << 53)));
+            if (!taken)
+                return CommandOutcome::failed(taken.error());
+            return CommandOutcome::success(taken.value());
         },
+        Lane::Control,
     };
 }
 
@@ -194,8 +202,9 @@ CommandSpec ackStreamCommand(const std::shared_ptr<SerialState> &state)
 QList<CommandSpec> serialCommands(const QStringList &extraPorts)
 {
     const auto state = std::make_shared<SerialState>();
-    return {getUsbDevices(extraPorts), portPresent(extraPorts), writeDataCommand(extraPorts, state), cancelWriteCommand(state),
-            ackStreamCommand(state)};
+    const auto listed = std::make_shared<ListedPorts>();
+    return {getUsbDevices(extraPorts, listed), portPresent(extraPorts, listed), writeDataCommand(extraPorts, state),
+            cancelWriteCommand(state), ackStreamCommand(state)};
 }
 
 } // namespace corvane

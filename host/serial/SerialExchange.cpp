@@ -1,13 +1,21 @@
 #include "serial/SerialExchange.h"
 
 #include "serial/HexText.h"
+#include "serial/PortAdmission.h"
+
+#include "bridge/InFlightBytes.h"
 #include "serial/SerialLog.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPort>
 
 #include <algorithm>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace corvane {
 
@@ -71,6 +79,16 @@ Status sendRequest(QSerialPort &serial, const QByteArray &request, int timeoutMs
     return Done{};
 }
 
+// A port the user may open but that another program holds locked is in use, not forbidden.
+QString openFailureText(const QSerialPort &serial, const QString &port)
+{
+#ifdef Q_OS_UNIX
+    if (serial.error() == QSerialPort::PermissionError && ::access(QFile::encodeName(port).constData(), R_OK | W_OK) == 0)
+        return QStringLiteral("%1 is in use by another program").arg(shownPortName(port));
+#endif
+    return serial.errorString();
+}
+
 using ByteSink = std::function<void(const QByteArray &bytes)>;
 
 // Reads until the line has been silent for the timeout, or ends, or fails, handing every piece to
@@ -79,10 +97,15 @@ using ByteSink = std::function<void(const QByteArray &bytes)>;
 Result<qsizetype> readReply(QSerialPort &serial, const QString &port, int timeoutMs, const ExchangeOptions &options, const ByteSink &take)
 {
     qsizetype received = 0;
+    // The caller's reservation when it holds the reply beyond the read (a collected reply), else the read's own.
+    const std::shared_ptr<InFlightReservation> memory =
+        options.memory ? options.memory : std::make_shared<InFlightReservation>(appInFlightBytes());
     const auto arrive = [&](const QByteArray &bytes) -> Status {
         received += bytes.size();
         if (received > options.maxReplyBytes)
             return Failure{QStringLiteral("Reply from %1 exceeded the limit of %2 bytes").arg(port).arg(options.maxReplyBytes)};
+        if (!memory->grow(bytes.size() * options.memoryPerReplyByte))
+            return Failure{appInFlightBytes().refusal()};
         take(bytes);
         return Done{};
     };
@@ -103,8 +126,14 @@ Result<qsizetype> readReply(QSerialPort &serial, const QString &port, int timeou
             options.onProgress(received);
         if (arrived)
             continue;
-        // Silence, a read error or the end of the stream: the reply is what we have.
-        if (serial.error() != QSerialPort::TimeoutError || silence.elapsed() >= timeoutMs)
+        // Silence ends the reply; an error (the tag unplugged, a hang-up, an I/O error) is not
+        // silence: what arrived is not the whole reply.
+        const QSerialPort::SerialPortError error = serial.error();
+        if (error != QSerialPort::TimeoutError && error != QSerialPort::NoError) {
+            qCWarning(lcSerial) << "read from" << port << "failed after" << received << "bytes:" << serial.errorString();
+            return Failure{QString::fromLatin1(kDisconnectedText)};
+        }
+        if (silence.elapsed() >= timeoutMs)
             break;
         serial.clearError();
     }
@@ -134,7 +163,7 @@ Result<qsizetype> exchange(const QString &port, quint64 timeoutMs, const QString
     applyLineSettings(serial);
     if (!serial.open(QIODevice::ReadWrite)) {
         qCDebug(lcSerial) << "open" << port << "failed:" << serial.errorString();
-        return Failure{serial.errorString()};
+        return Failure{openFailureText(serial, port)};
     }
     serial.clearError(); // open may note a refused exclusive mode and carry on; later checks start clean
     if (Status sent = sendRequest(serial, request.value(), timeout, options); !sent)
@@ -152,7 +181,10 @@ Result<qsizetype> exchange(const QString &port, quint64 timeoutMs, const QString
 Result<QString> writeData(const QString &port, quint64 timeoutMs, const QString &data, const ExchangeOptions &options)
 {
     QByteArray reply;
-    Result<qsizetype> read = exchange(port, timeoutMs, data, options, [&reply](const QByteArray &bytes) { reply.append(bytes); });
+    ExchangeOptions collected = options;
+    collected.memoryPerReplyByte = kCollectedMemoryPerByte;
+    collected.memory = std::make_shared<InFlightReservation>(appInFlightBytes());
+    Result<qsizetype> read = exchange(port, timeoutMs, data, collected, [&reply](const QByteArray &bytes) { reply.append(bytes); });
     if (!read)
         return Failure{read.error()};
     return encodeHexReply(reply);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/InFlightBytes.h"
 #include "core/CancelToken.h"
 #include "core/Result.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -32,7 +34,19 @@ struct ExchangeOptions {
     // Set when the caller no longer wants the reply: checked as `cancel` is, and the exchange
     // fails with kCancelledText.
     CancelToken requestCancel;
+    // Bytes of memory each reply byte holds until the exchange ends, counted against the app's
+    // budget of bytes in flight (InFlightBytes.h); a reply that would pass it fails.
+    qint64 memoryPerReplyByte = 1;
+    // Where that memory is counted; the exchange's own reservation when null.
+    std::shared_ptr<InFlightReservation> memory;
 };
+
+// A collected reply is held as bytes, then as hex text (two characters of two bytes each), then as
+// the answer's JSON text: about this many bytes for each reply byte.
+inline constexpr qint64 kCollectedMemoryPerByte = 6;
+
+// The failure of an exchange whose port failed while the reply was read.
+inline constexpr char kDisconnectedText[] = "The tag was disconnected during the reply";
 
 // The failure of an exchange stopped by its caller.
 inline constexpr char kCancelledText[] = "Cancelled";

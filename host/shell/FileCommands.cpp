@@ -2,6 +2,9 @@
 
 #include "shell/PathScope.h"
 
+#include "bridge/BoundedCommand.h"
+#include "core/TextExcerpt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +12,20 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace corvane {
 
 namespace {
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return textExcerpt(QDir::toNativeSeparators(path));
 }
 
 // One folder's entries, sorted by name; descends into real folders only, never through links.
@@ -25,7 +35,7 @@ QJsonArray folderEntries(const QString &folder, bool recursive)
     const QFileInfoList infos = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                                            QDir::Name);
     for (const QFileInfo &info : infos) {
-        QJsonObject entry{{"name", info.fileName()}, {"path", shown(info.absoluteFilePath())}};
+        QJsonObject entry{{"name", info.fileName()}, {"path", QDir::toNativeSeparators(info.absoluteFilePath())}};
         if (recursive && info.isDir() && !info.isSymLink())
             entry.insert("children", folderEntries(info.absoluteFilePath(), true));
         entries.append(entry);
@@ -64,8 +74,18 @@ CommandSpec twoPathCommand(const QString &name, const QString &dataFolder, const
 
 CommandOutcome readTextFile(const QString &path, const CommandCall &)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting (a FIFO would wait for a writer for ever), and read only when it is a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return CommandOutcome::failed(QStringLiteral("failed to read %1: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return CommandOutcome::failed(QStringLiteral("failed to read %1: it is not a regular file").arg(shown(path)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return CommandOutcome::failed(QStringLiteral("failed to read %1: %2").arg(shown(path), file.errorString()));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -139,7 +159,7 @@ CommandOutcome renameFile(const QString &from, const QString &to)
 QList<CommandSpec> fileCommands(const QString &dataFolder)
 {
     const ArgSpec recursive{"recursive", ArgType::Boolean};
-    return {
+    const QList<CommandSpec> commands{
         onePathCommand("read_text_file", dataFolder, {}, readTextFile),
         onePathCommand("write_text_file", dataFolder, {{"contents", ArgType::Text}}, writeTextFile),
         onePathCommand("read_dir", dataFolder, {recursive}, readDir),
@@ -151,6 +171,11 @@ QList<CommandSpec> fileCommands(const QString &dataFolder)
         onePathCommand("exists", dataFolder, {},
                        [](const QString &path, const CommandCall &) { return CommandOutcome::success(QFileInfo::exists(path)); }),
     };
+    // A file system that does not answer holds a thread of its own, never the page's call.
+    QList<CommandSpec> bounded;
+    for (const CommandSpec &command : commands)
+        bounded.append(boundedCommand(command));
+    return bounded;
 }
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "shell/PathScope.h"
 
+#include "core/TextExcerpt.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,16 +27,16 @@ Result<QString> canonicalPath(const QString &path)
             break;
         // A dangling link would let a write create its target wherever the link points.
         if (info.isSymLink())
-            return Failure{QStringLiteral("path %1 goes through a broken symbolic link").arg(QDir::toNativeSeparators(path))};
+            return Failure{QStringLiteral("path %1 goes through a broken symbolic link").arg(textExcerpt(QDir::toNativeSeparators(path)))};
         const QString parent = QFileInfo(existing).path();
         if (parent == existing)
-            return Failure{QStringLiteral("path %1 has no existing folder above it").arg(QDir::toNativeSeparators(path))};
+            return Failure{QStringLiteral("path %1 has no existing folder above it").arg(textExcerpt(QDir::toNativeSeparators(path)))};
         missing.prepend(info.fileName());
         existing = parent;
     }
     QString resolved = QFileInfo(existing).canonicalFilePath();
     if (resolved.isEmpty())
-        return Failure{QStringLiteral("path %1 cannot be resolved").arg(QDir::toNativeSeparators(path))};
+        return Failure{QStringLiteral("path %1 cannot be resolved").arg(textExcerpt(QDir::toNativeSeparators(path)))};
     for (const QString &name : missing)
         resolved = resolved.endsWith(u'/') ? resolved + name : resolved + u'/' + name;
     return resolved;
@@ -52,7 +54,7 @@ bool isInside(const QString &path, const QString &root)
 
 Result<QString> pathInScope(const QString &root, const QString &requested)
 {
-    const QString refused = QStringLiteral("path %1 is outside the application data folder").arg(requested);
+    const QString refused = QStringLiteral("path %1 is outside the application data folder").arg(textExcerpt(requested));
     if (requested.contains(QChar(0)))
         return Failure{refused};
 

@@ -1,12 +1,14 @@
 #include "shell/ReportPrinter.h"
 
 #include "bridge/WindowThreadPost.h"
+#include "core/TextExcerpt.h"
 #include "shell/DialogFolder.h"
 #include "shell/ReportFile.h"
 #include "shell/ShellLog.h"
 #include "shell/ShellWindows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -21,9 +23,35 @@
 
 namespace corvane {
 
-ReportPrinter::ReportPrinter(QWebEngineView *view, std::shared_ptr<DialogFolder> dialogFolder, QString unattendedFolder)
-    : QObject(view), m_view(view), m_dialogFolder(std::move(dialogFolder)), m_unattendedFolder(std::move(unattendedFolder))
+namespace {
+
+// The longest name of one file that file systems keep.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+} // namespace
+
+ReportPrinter::ReportPrinter(QWebEngineView *view, std::shared_ptr<DialogFolder> dialogFolder, QString unattendedFolder,
+                             std::chrono::milliseconds printBound, PrintStep printStep)
+    : QObject(view), m_view(view), m_dialogFolder(std::move(dialogFolder)), m_unattendedFolder(std::move(unattendedFolder)),
+      m_printStep(std::move(printStep))
 {
+    if (!m_printStep) {
+        m_printStep = [](QWebEngineView *page, const QString &path) {
+            const QPageLayout layout(QPageSize(reportPageSize(QLocale::system())), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                                     QPageLayout::Millimeter);
+            page->page()->printToPdf(path, layout);
+        };
+    }
+    m_printLimit.setSingleShot(true);
+    m_printLimit.setInterval(printBound);
+    // An engine that never reports must not keep every later report waiting behind this one.
+    connect(&m_printLimit, &QTimer::timeout, this, [this, printBound] {
+        const QString path = m_printing;
+        qCWarning(lcShell).noquote() << "report not finished in time:" << path;
+        finish({std::nullopt, QStringLiteral("Could not save %1: the web engine did not finish printing it within %2 s")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(printBound.count() / 1000.0)});
+    });
     connect(view->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString &path, bool success) {
         if (path != m_printing)
             return;
@@ -83,11 +111,17 @@ void ReportPrinter::print(const QString &path)
         finish({std::nullopt, QStringLiteral("Could not save %1: its folder does not exist").arg(QDir::toNativeSeparators(path))});
         return;
     }
+    if (const qsizetype bytes = QFile::encodeName(target.fileName()).size(); bytes > kMaxFileNameBytes) {
+        finish({std::nullopt, QStringLiteral("Could not save %1: its name is too long (%2 bytes, at most %3)")
+                                  .arg(QDir::toNativeSeparators(textExcerpt(path)))
+                                  .arg(bytes)
+                                  .arg(kMaxFileNameBytes)});
+        return;
+    }
     m_printing = target.absoluteFilePath();
-    const QPageLayout layout(QPageSize(reportPageSize(QLocale::system())), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
-                             QPageLayout::Millimeter);
+    m_printLimit.start();
     // The engine prints in the background and reports through pdfPrintingFinished.
-    m_view->page()->printToPdf(m_printing, layout);
+    m_printStep(m_view, m_printing);
 }
 
 // Said as a saved CSV or picture is (DownloadSaver): one kind of message for every file the app saves.
@@ -108,6 +142,7 @@ void ReportPrinter::tellSaved(const QString &path)
 
 void ReportPrinter::finish(const Outcome &outcome)
 {
+    m_printLimit.stop();
     m_printing.clear();
     Finished finished = std::move(m_pending);
     m_pending = nullptr;
@@ -126,6 +161,11 @@ CommandSpec saveReportCommand(ShellWindows *windows, ReportPrinter *printer)
                             };
                             const auto answer = std::make_shared<Answer>();
                             const QString name = call.text(QStringLiteral("fileName"));
+                            // Checked here, off the window thread, before anything there looks at the name.
+                            if (name.size() > kMaxReportNameLength)
+                                return CommandOutcome::failed(QStringLiteral("The report's name is too long: %1 characters, at most %2")
+                                                                  .arg(name.size())
+                                                                  .arg(kMaxReportNameLength));
                             // `printer` is a child of the main window: touched only on its thread, while it lives.
                             const bool queued = post->post([printer, name, answer] {
                                 printer->save(name, [answer](const ReportPrinter::Outcome &outcome) {

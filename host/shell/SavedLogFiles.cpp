@@ -1,5 +1,8 @@
 #include "shell/SavedLogFiles.h"
 
+#include "bridge/BoundedCommand.h"
+#include "core/TextExcerpt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +11,11 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
+
+#include <variant>
+
+#include <unistd.h>
 
 namespace corvane {
 
@@ -22,6 +30,20 @@ QString normalPath(const QString &path)
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// A path as failure texts show it: a short, marked excerpt of one that is very long.
+QString shownPath(const QString &path)
+{
+    return textExcerpt(shown(path));
+}
+
+// A name that was not valid UTF-8 reached the app changed, so it names no file: said so, not "gone".
+QString missingFileText(const QString &file)
+{
+    if (file.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("cannot read %1: its name is not valid UTF-8, which Corvane cannot open; rename the file").arg(shownPath(file));
+    return QStringLiteral("cannot read %1: the file no longer exists").arg(shownPath(file));
 }
 
 QString megabytes(qint64 bytes)
@@ -43,51 +65,54 @@ QString SavedLogFiles::listFile() const
 
 void SavedLogFiles::grant(const QString &path)
 {
-    if (path.isEmpty())
-        return;
-    QMutexLocker lock(&m_mutex);
-    m_granted.insert(normalPath(path));
+    m_chosen.grant(path);
 }
 
 bool SavedLogFiles::isGranted(const QString &path) const
 {
-    QMutexLocker lock(&m_mutex);
-    return !path.isEmpty() && m_granted.contains(normalPath(path));
+    return m_chosen.isGranted(path);
 }
 
 Result<QString> SavedLogFiles::read(const QString &path)
 {
-    if (!isGranted(path))
-        return Failure{QStringLiteral("cannot read %1: only a file chosen in the open dialog, dropped on the window or listed "
-                                      "as recently opened can be read")
-                           .arg(shown(path))};
     const QString file = normalPath(path);
-    const QFileInfo info(file);
-    if (!info.exists())
-        return Failure{QStringLiteral("cannot read %1: the file no longer exists").arg(shown(file))};
-    if (info.isDir())
-        return Failure{QStringLiteral("cannot read %1: it is a folder").arg(shown(file))};
-    if (info.size() > m_sizeLimit)
+    std::variant<int, ChosenFiles::Refused> opened = m_chosen.open(path);
+    if (const auto *refused = std::get_if<ChosenFiles::Refused>(&opened)) {
+        switch (refused->kind) {
+        case ChosenFiles::Refusal::NotChosen:
+            return Failure{QStringLiteral("cannot read %1: only a file chosen in the open dialog, dropped on the window or listed "
+                                          "as recently opened can be read")
+                               .arg(shownPath(path))};
+        case ChosenFiles::Refusal::Missing:
+            return Failure{missingFileText(file)};
+        case ChosenFiles::Refusal::NotRegular:
+        case ChosenFiles::Refusal::Replaced:
+        case ChosenFiles::Refusal::Unreadable:
+            break;
+        }
+        return Failure{QStringLiteral("cannot read %1: %2").arg(shownPath(file), refused->reason)};
+    }
+    QFile input;
+    if (!input.open(std::get<int>(opened), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return Failure{QStringLiteral("cannot read %1: %2").arg(shownPath(file), input.errorString())};
+    if (input.size() > m_sizeLimit)
         return Failure{QStringLiteral("cannot read %1: it is %2, larger than any saved log (at most %3)")
-                           .arg(shown(file), megabytes(info.size()), megabytes(m_sizeLimit))};
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("cannot read %1: %2").arg(shown(file), input.errorString())};
+                           .arg(shownPath(file), megabytes(input.size()), megabytes(m_sizeLimit))};
     // At most one byte past the limit: a file that grew since it was looked at is still refused.
     const QByteArray content = input.read(m_sizeLimit + 1);
     if (input.error() != QFileDevice::NoError)
-        return Failure{QStringLiteral("cannot read %1: %2").arg(shown(file), input.errorString())};
+        return Failure{QStringLiteral("cannot read %1: %2").arg(shownPath(file), input.errorString())};
     if (content.size() > m_sizeLimit)
-        return Failure{QStringLiteral("cannot read %1: it is larger than any saved log (at most %2)").arg(shown(file), megabytes(m_sizeLimit))};
+        return Failure{QStringLiteral("cannot read %1: it is larger than any saved log (at most %2)").arg(shownPath(file), megabytes(m_sizeLimit))};
     return QString::fromUtf8(content);
 }
 
 Status SavedLogFiles::remember(const QString &path)
 {
     if (!isGranted(path))
-        return Failure{QStringLiteral("cannot list %1 as recently opened: it was not chosen by the user").arg(shown(path))};
+        return Failure{QStringLiteral("cannot list %1 as recently opened: it was not chosen by the user").arg(shownPath(path))};
     const QString file = normalPath(path);
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_listMutex);
     QString problem;
     QStringList files = loadList(&problem);
     files.removeAll(file);
@@ -101,13 +126,13 @@ Status SavedLogFiles::remember(const QString &path)
 
 SavedLogFiles::Recent SavedLogFiles::recent()
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_listMutex);
     Recent recent;
     const QStringList listed = loadList(&recent.problem);
     for (const QString &file : listed) {
         if (QFileInfo::exists(file)) {
             recent.files.append(file);
-            m_granted.insert(file);
+            m_chosen.grant(file);
         } else {
             recent.gone.append(file);
         }
@@ -125,20 +150,36 @@ QStringList SavedLogFiles::loadList(QString *problem) const
     QFile input(listFile());
     if (!input.exists())
         return {};
+    const QString damaged = QStringLiteral("the list of recent files %1 is damaged; it starts again empty").arg(shown(listFile()));
     if (!input.open(QIODevice::ReadOnly)) {
         *problem = QStringLiteral("cannot read the list of recent files %1: %2").arg(shown(listFile()), input.errorString());
         return {};
     }
-    const QJsonValue listed = QJsonDocument::fromJson(input.readAll()).object().value(QStringLiteral("files"));
+    // Read no further than any list that was ever saved: a damaged one must not cost time or memory.
+    const QByteArray text = input.read(kRecentListSizeLimit + 1);
+    if (text.size() > kRecentListSizeLimit) {
+        *problem = damaged;
+        return {};
+    }
+    const QJsonValue listed = QJsonDocument::fromJson(text).object().value(QStringLiteral("files"));
     if (!listed.isArray()) {
-        *problem = QStringLiteral("the list of recent files %1 is damaged; it starts again empty").arg(shown(listFile()));
+        *problem = damaged;
         return {};
     }
     QStringList files;
-    for (const QJsonValue &entry : listed.toArray())
-        if (entry.isString() && !entry.toString().isEmpty() && !files.contains(normalPath(entry.toString())))
-            files.append(normalPath(entry.toString()));
-    return files.mid(0, kRecentLogCount);
+    QSet<QString> seen;
+    const QJsonArray entries = listed.toArray();
+    for (qsizetype i = 0; i < entries.size() && i < kRecentEntriesLooked && files.size() < kRecentLogCount; ++i) {
+        const QString entry = entries.at(i).toString();
+        if (entry.isEmpty())
+            continue;
+        const QString file = normalPath(entry);
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            files.append(file);
+        }
+    }
+    return files;
 }
 
 QString SavedLogFiles::saveList(const QStringList &files) const
@@ -157,7 +198,7 @@ QString SavedLogFiles::saveList(const QStringList &files) const
 
 QList<CommandSpec> savedLogCommands(std::shared_ptr<SavedLogFiles> files)
 {
-    return {
+    const QList<CommandSpec> commands{
         {QStringLiteral("read_log_file"),
          {{"path", ArgType::Text}},
          [files](const CommandCall &call) {
@@ -182,6 +223,11 @@ QList<CommandSpec> savedLogCommands(std::shared_ptr<SavedLogFiles> files)
              return CommandOutcome::success(reply);
          }},
     };
+    // Each touches files the user picked, which may sit on a mount that does not answer.
+    QList<CommandSpec> bounded;
+    for (const CommandSpec &command : commands)
+        bounded.append(boundedCommand(command));
+    return bounded;
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "shell/Shell.h"
 
 #include "bridge/Bridge.h"
+#include "core/ChosenFiles.h"
 #include "shell/AppScheme.h"
 #include "shell/AssetSchemeHandler.h"
 #include "shell/CloseGuard.h"
@@ -39,6 +40,11 @@ Shell::~Shell()
     m_windows.reset();
 }
 
+std::optional<QString> Shell::closeRefusal() const
+{
+    return m_commandBridge ? m_commandBridge->closeRefusal() : std::nullopt;
+}
+
 Status Shell::start()
 {
     if (!QFileInfo::exists(m_settings.assetRoot + QStringLiteral("/index.html")))
@@ -73,7 +79,11 @@ Status Shell::start()
     m_fileBridge = std::make_unique<Bridge>(std::move(files));
     m_assets->serveHandoff(m_commandBridge->handoff());
     m_desktop = std::make_unique<DesktopServices>(m_windows->main(), dialogFolder, m_settings.options.fileDialogAnswer);
-    m_desktop->onFileChosen([files = m_savedLogs](const QString &path) { files->grant(path); });
+    m_desktop->onFileChosen([files = m_savedLogs, choices = m_settings.dialogChoices](const QString &path) {
+        files->grant(path);
+        if (choices)
+            choices->grant(path);
+    });
     // Owned by the main window; the bridge outlives the window (see ~Shell).
     new CloseGuard(m_windows->main(), [bridge = m_commandBridge.get()] { return bridge->closeRefusal(); });
     new DownloadSaver(m_profile.get(), m_windows->main(), dialogFolder, m_settings.options.downloadFolder); // owned by the profile

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -14,6 +15,7 @@ class QWebEngineProfile;
 namespace corvane {
 
 class AssetSchemeHandler;
+class ChosenFiles;
 class Bridge;
 class DesktopServices;
 class SavedLogFiles;
@@ -25,6 +27,7 @@ struct ShellSettings {
     QString assetRoot = QStringLiteral(":/ui"); // Qt resource folder holding the built UI
     QString dataFolder;                         // scope of the page's file operations
     QString settingsFolder;                     // the user's settings: the list of recently opened logs
+    std::shared_ptr<ChosenFiles> dialogChoices; // told of every file chosen in the open-file dialog (the firmware's)
 };
 
 // The window shell: serves the embedded pages, creates the splash and main windows, publishes the
@@ -38,6 +41,8 @@ public:
     Status start();
 
     ShellWindows *windows() const { return m_windows.get(); }
+    // Why the app must not end now (a command that must not be cut short runs), or nothing.
+    std::optional<QString> closeRefusal() const;
 
 private:
     ShellSettings m_settings;

@@ -214,6 +214,33 @@ TEST_F(SingleInstanceSockets, ARunningOneThatDoesNotAnswerIsReportedNotWaitedFor
     EXPECT_TRUE(later.error().contains("--new-instance"));
 }
 
+QStringList g_appLines;
+
+void keepAppLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QString::fromLatin1(context.category) == QLatin1String("corvane.app"))
+        g_appLines << message;
+}
+
+TEST_F(SingleInstanceSockets, AFolderWhereTheSocketBelongsIsLeftAloneAndTheStartRuns)
+{
+    ASSERT_TRUE(QDir().mkpath(socketPath));
+    QElapsedTimer clock;
+    clock.start();
+    SingleInstance start(socketPath);
+    g_appLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepAppLines);
+    const Result<InstanceRole> role = start.claim();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_appLines.size(), 1) << g_appLines.join('\n').toStdString();
+    EXPECT_EQ(g_appLines.first(), "cannot look for another start of Corvane: " + socketPath
+                                      + " is a folder, not a socket; this start runs without looking for another");
+    ASSERT_TRUE(role) << "not a failure such as \"Unknown error 21\": " << role.error().toStdString();
+    EXPECT_EQ(role.value(), InstanceRole::Running);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(QFileInfo(socketPath).isDir()) << "the user's folder is not removed";
+}
+
 TEST(SingleInstance, WithoutASocketEveryStartRuns)
 {
     SingleInstance first{QString()};

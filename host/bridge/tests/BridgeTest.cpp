@@ -1,3 +1,4 @@
+#include "bridge/BoundedCommand.h"
 #include "bridge/Bridge.h"
 #include "bridge/JsonText.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -338,6 +340,167 @@ TEST(Bridge, AnAnswerForAPageThatIsGoneIsDropped)
     EXPECT_EQ(answerAt(answers, 0).requestId, "second:1");
     EXPECT_EQ(answerAt(answers, 0).result.toString(), "fast");
     EXPECT_EQ(answerAt(answers, 1).requestId, "second:2");
+}
+
+
+TEST(BoundedCommand, AnOperationPastItsBoundIsAnsweredAndLeftToEndOnItsOwn)
+{
+    auto release = std::make_shared<QSemaphore>();
+    const CommandSpec bounded = boundedCommand(CommandSpec{"read_log_file", {}, [release](const CommandCall &) {
+        release->acquire(); // an open() on a mount that does not answer
+        return CommandOutcome::success(true);
+    }}, std::chrono::milliseconds(200));
+    const int before = stuckOperations();
+
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutcome outcome = bounded.run(CommandCall{});
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(*outcome.failure, "read_log_file did not end within 0.2 s: the file system does not answer");
+    EXPECT_EQ(stuckOperations(), before + 1);
+
+    release->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stuckOperations() == before; }, 2000)) << "an operation that ends late is no longer stuck";
+    release->release();
+    EXPECT_EQ(bounded.run(CommandCall{}).value, QJsonValue(true)) << "one that ends in time answers as it would";
+}
+
+TEST(Bridge, ControlCallsAnswerAtOnceWhateverElseIsQueued)
+{
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add({
+        CommandSpec{"get_usb_devices", {}, [](const CommandCall &) {
+            QThread::msleep(50);
+            return CommandOutcome::success(QJsonArray{});
+        }},
+        CommandSpec{"cancel_write", {}, [](const CommandCall &) { return CommandOutcome::success(false); }, Lane::Control},
+    }));
+    Bridge bridge(std::move(registry));
+    QHash<QString, qint64> answeredAt;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&bridge, &Bridge::answered, [&](const QString &id, bool, const QString &) { answeredAt.insert(id, clock.elapsed()); });
+
+    // Two hundred listings queued: ten seconds of work for the quick lane's four threads.
+    for (int i = 0; i < 200; ++i)
+        bridge.call(QStringLiteral("list%1").arg(i), "get_usb_devices", QString());
+    bridge.call("cancel", "cancel_write", QString());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAt.contains("cancel"); }, 5000));
+    EXPECT_LT(answeredAt.value("cancel"), 300) << "cancel_write answered after " << answeredAt.value("cancel") << " ms";
+    std::printf("[   INFO   ] cancel_write behind 200 queued listings answered after %lld ms\n",
+                static_cast<long long>(answeredAt.value("cancel")));
+}
+
+TEST(Bridge, ALaneHoldsABoundedNumberOfCallsAndRefusesTheRestClearly)
+{
+    QSemaphore release;
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"get_usb_devices", {}, [&](const CommandCall &) {
+        release.acquire();
+        return CommandOutcome::success(QJsonArray{});
+    }}));
+    Bridge bridge(std::move(registry));
+    QSignalSpy answers(&bridge, &Bridge::answered);
+
+    for (int i = 0; i < 300; ++i)
+        bridge.call(QStringLiteral("list%1").arg(i), "get_usb_devices", QString());
+
+    ASSERT_EQ(answers.count(), 300 - 256) << "the calls beyond the lane's bound are refused at once";
+    EXPECT_FALSE(answerAt(answers, 0).ok);
+    EXPECT_EQ(answerAt(answers, 0).result.toString(),
+              "command get_usb_devices was not run: 256 calls are waiting in its quick lane already, at most 256");
+    release.release(300);
+    EXPECT_TRUE(waitForCount(answers, 300));
+}
+
+TEST(Bridge, ClosingDropsQueuedCallsAndNeverWaitsForAStuckOne)
+{
+    auto stuck = std::make_shared<QSemaphore>();
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"read_log_file", {}, [stuck, ran](const CommandCall &) {
+        ++*ran;
+        stuck->acquire(); // a file that never opens: blind to the cancel
+        return CommandOutcome::success();
+    }}));
+    auto bridge = std::make_unique<Bridge>(std::move(registry));
+    for (int i = 0; i < 250; ++i)
+        bridge->call(QStringLiteral("read%1").arg(i), "read_log_file", QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran->load() == 4; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    bridge.reset();
+    const qint64 closed = clock.elapsed();
+    EXPECT_LT(closed, kCloseWait.count() + 1000);
+    std::printf("[   INFO   ] closed with 4 stuck and 246 queued calls in %lld ms\n", static_cast<long long>(closed));
+
+    stuck->release(250); // the stuck ones end now; the queued ones must never have begun
+    QTest::qWait(200);
+    EXPECT_EQ(ran->load(), 4) << "queued calls were run after the close";
+}
+
+TEST(Bridge, ArgumentPiecesWithoutTheirCallAreDroppedAndSaidSo)
+{
+    InFlightBytes budget(64 * 1024 * 1024);
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) {
+        return CommandOutcome::success(call.text("text"));
+    }}));
+    Bridge bridge(std::move(registry), BridgeLimits{std::chrono::milliseconds(300), &budget});
+    QSignalSpy answers(&bridge, &Bridge::answered);
+
+    bridge.callPart("p:1", QString(kMessagePiece, u'x'));
+    EXPECT_EQ(budget.used(), kMessagePiece * kArgumentBytesPerCharacter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return budget.used() == 0; }, 3000)) << "the pieces are let go without their call";
+
+    bridge.call("p:1", "echo", "x\"}");
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answerAt(answers, 0).result.toString(),
+              "arguments of command echo are incomplete: their first pieces were dropped, as the call did not follow them within 0.3 s");
+}
+
+TEST(Bridge, APageHasAFewUploadsAtOnceAndTheirBytesCountAgainstOneBudget)
+{
+    InFlightBytes budget(6 * kMessagePiece * kArgumentBytesPerCharacter + 1024);
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(CommandSpec{"echo", {{"text", ArgType::Text}}, [](const CommandCall &call) {
+        return CommandOutcome::success(call.text("text").size());
+    }}));
+    Bridge bridge(std::move(registry), BridgeLimits{std::chrono::milliseconds(30000), &budget});
+    QSignalSpy answers(&bridge, &Bridge::answered);
+    const QString piece(kMessagePiece, u'x');
+
+    for (int i = 0; i < kMaxUploads + 1; ++i)
+        bridge.callPart(QStringLiteral("p:%1").arg(i), QStringLiteral("{\"text\":\""));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answerAt(answers, 0).requestId, QStringLiteral("p:%1").arg(kMaxUploads));
+    EXPECT_EQ(answerAt(answers, 0).result.toString(), "arguments of 8 calls are arriving already, at most 8 at once");
+
+    // Six pieces fill the budget; the seventh is refused, and its call's pieces are let go.
+    for (int i = 0; i < 6; ++i)
+        bridge.callPart("p:0", piece);
+    EXPECT_EQ(answers.count(), 1);
+    bridge.callPart("p:1", piece);
+    ASSERT_EQ(answers.count(), 2);
+    const QString full = QString::number(6 * kMessagePiece * kArgumentBytesPerCharacter / (1024 * 1024));
+    EXPECT_TRUE(answerAt(answers, 1).result.toString().startsWith(
+        QStringLiteral("Corvane already holds %1 MB for calls under way, at most %1 MB").arg(full)))
+        << answerAt(answers, 1).result.toString().toStdString();
+
+    // The rest of a refused call is refused as it was, never parsed as if it were whole.
+    bridge.callPart("p:1", piece);
+    bridge.call("p:1", "echo", "\"}");
+    ASSERT_EQ(answers.count(), 3);
+    EXPECT_EQ(answerAt(answers, 2).result.toString(), answerAt(answers, 1).result.toString());
+
+    bridge.call("p:0", "echo", "\"}");
+    ASSERT_TRUE(waitForCount(answers, 4));
+    EXPECT_TRUE(answerAt(answers, 3).ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return budget.used() < kArgumentBytesPerCharacter * 64; }, 3000))
+        << "a call that ended gives its bytes back: " << budget.used();
 }
 
 } // namespace

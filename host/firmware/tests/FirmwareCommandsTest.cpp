@@ -10,7 +10,7 @@ namespace {
 
 TEST(FirmwareCommands, RegistersBothCommandsWithOneTextFileArgument)
 {
-    const QList<CommandSpec> commands = firmwareCommands(QString());
+    const QList<CommandSpec> commands = firmwareCommands(QString(), std::make_shared<ChosenFiles>());
     ASSERT_EQ(commands.size(), 2);
     EXPECT_EQ(commands[0].name, QStringLiteral("validate_firmware"));
     EXPECT_EQ(commands[1].name, QStringLiteral("flash_firmware"));

@@ -136,7 +136,16 @@ WorkingFolder::~WorkingFolder()
 
 CommandOutcome runCommand(const QString &name, const QString &resourceDir, const QString &file, EventLog &events)
 {
-    for (const CommandSpec &commandSpec : firmwareCommands(resourceDir)) {
+    // As the page does: with a file the user chose in the file dialog.
+    const auto chosen = std::make_shared<ChosenFiles>();
+    chosen->grant(file);
+    return runCommand(name, resourceDir, file, events, chosen);
+}
+
+CommandOutcome runCommand(const QString &name, const QString &resourceDir, const QString &file, EventLog &events,
+                          const std::shared_ptr<const ChosenFiles> &chosen)
+{
+    for (const CommandSpec &commandSpec : firmwareCommands(resourceDir, chosen)) {
         if (commandSpec.name != name)
             continue;
         const CommandCall call{QJsonObject{{QStringLiteral("file"), file}}, events.emitter()};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ChosenFiles.h"
+
 #include "QtTestPrinters.h"
 #include "bridge/Command.h"
 
@@ -78,7 +80,10 @@ private:
 };
 
 // Runs a firmware command the way the bridge does: on a pool thread, with the file argument.
+// The file counts as chosen by the user, unless `chosen` says what was.
 CommandOutcome runCommand(const QString &name, const QString &resourceDir, const QString &file, EventLog &events);
+CommandOutcome runCommand(const QString &name, const QString &resourceDir, const QString &file, EventLog &events,
+                          const std::shared_ptr<const ChosenFiles> &chosen);
 
 // The bytes of a made-up firmware image.
 QByteArray someFirmwareBytes();

@@ -236,6 +236,39 @@ TEST_F(Flashing, UnusableFilesAreRefusedBeforeAnyToolRuns)
     EXPECT_FALSE(resources.exists(QStringLiteral("list-count")));
 }
 
+
+TEST_F(Flashing, OnlyTheFileChosenInTheDialogReachesTheTools)
+{
+    const auto chosen = std::make_shared<ChosenFiles>();
+    chosen->grant(firmware);
+    const QString swapped = files.filePath(QStringLiteral("swapped.bin"));
+    QFile::copy(firmware, swapped);
+    chosen->grant(swapped);
+    // The chosen file is replaced by a link to a file the user never chose.
+    ASSERT_TRUE(QFile::remove(swapped));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), swapped));
+
+    const struct {
+        QString file;
+        QString failure;
+    } cases[] = {
+        {QStringLiteral("/etc/passwd"), "Firmware file was not chosen in the file dialog: /etc/passwd"},
+        {swapped, "Firmware file cannot be used: " + swapped + ": it is a link now"},
+    };
+    for (const char *command : {"validate_firmware", "flash_firmware"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(command) + " " + c.file.toStdString());
+            EventLog events;
+            EXPECT_EQ(runCommand(QString::fromLatin1(command), resources.path(), c.file, events, chosen).failure, c.failure);
+        }
+    }
+    EXPECT_FALSE(downloadStarted());
+    EXPECT_FALSE(resources.exists(QStringLiteral("list-count")));
+    EventLog events;
+    EXPECT_TRUE(runCommand(QStringLiteral("flash_firmware"), resources.path(), firmware, events, chosen).ok());
+    EXPECT_EQ(resources.arguments(QStringLiteral("download-argv")), downloadArguments(firmware));
+}
+
 TEST_F(Flashing, ToolThatIsMissingOrCannotStartFails)
 {
     ResourceFolder empty;

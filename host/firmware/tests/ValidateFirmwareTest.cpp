@@ -95,17 +95,31 @@ TEST_F(ValidationWithRealDfuSuffix, AcceptsOnlyASuffixNaming0483Df11)
     EXPECT_FALSE(QFile::exists(files.filePath("pwned2")));
 }
 
-TEST_F(ValidationWithRealDfuSuffix, BadPathsEndAsInvalidWithoutHanging)
+TEST_F(ValidationWithRealDfuSuffix, BadPathsAreRefusedWithTheFlashsTextsBeforeAnyToolRuns)
 {
     QFile(files.filePath("empty.bin")).open(QIODevice::WriteOnly);
     const WorkingFolder here(files.path());
-    // "-" would make the tool read standard input, which is empty; "--help" and "-c" are file names here.
-    for (const QString &file : {files.filePath("missing.bin"), files.path(), files.filePath("empty.bin"),
-                                QStringLiteral("-"), QStringLiteral("--help"), QStringLiteral("-c"), QString()}) {
-        SCOPED_TRACE(file.toStdString());
+    // "-" would make the tool read standard input; "--help" and "-c" are file names here, and missing.
+    const struct {
+        QString file;
+        QString failure;
+    } cases[] = {
+        {files.filePath("missing.bin"), "Firmware file not found: " + files.filePath("missing.bin")},
+        {files.path(), "Firmware file is not a regular file: " + files.path()},
+        {files.filePath("empty.bin"), "Firmware file is empty: " + files.filePath("empty.bin")},
+        {"-", "Invalid firmware file path: -"},
+        {"--help", "Firmware file not found: --help"},
+        {"-c", "Firmware file not found: -c"},
+        {"", "Firmware file not found: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         EventLog events;
-        EXPECT_EQ(validate(resources, file, events).failure, QStringLiteral("Invalid firmware file"));
-        EXPECT_EQ(events.texts(), (QStringList{validating + file, suffixInvalid}));
+        EXPECT_EQ(validate(resources, c.file, events).failure, c.failure);
+        EventLog flashEvents;
+        EXPECT_EQ(runCommand(QStringLiteral("flash_firmware"), resources.path(), c.file, flashEvents).failure, c.failure)
+            << "one text for both commands";
+        EXPECT_TRUE(events.texts().isEmpty());
     }
 }
 
@@ -122,10 +136,17 @@ TEST_F(ValidationWithRealDfuSuffix, PathStartingWithDashIsTheFileItNames)
 // The line rules, with a fake dfu-suffix that prints exactly what the test wrote.
 class ValidationLineRules : public ::testing::Test {
 protected:
-    void SetUp() override { resources.addFake(QStringLiteral("dfu-suffix")); }
+    void SetUp() override
+    {
+        resources.addFake(QStringLiteral("dfu-suffix"));
+        QFile image(file);
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(someFirmwareBytes());
+    }
 
     ResourceFolder resources;
-    const QString file = QStringLiteral("/firmware/-c \"v1\".bin");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("-c \"v1\".bin"));
 };
 
 const QByteArray banner = "dfu-suffix (dfu-util) 0.11\n\nCopyright 2011-2012 Stefan Schmidt\n"

@@ -1,5 +1,6 @@
 #include "PtyPeer.h"
 #include "bridge/CommandRegistry.h"
+#include "bridge/InFlightBytes.h"
 #include "serial/ReplyStream.h"
 #include "serial/SerialCommands.h"
 
@@ -94,13 +95,15 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
     EXPECT_EQ(args[5].name, QStringLiteral("streamId"));
     EXPECT_EQ(args[5].type, ArgType::Text);
     EXPECT_TRUE(args[5].optional);
-    EXPECT_EQ(command(QStringLiteral("ack_stream")).lane, Lane::Quick) << "never waits behind the read it lets go on";
+    // Never waits behind the read it lets go on, nor behind a flood of other calls.
+    EXPECT_EQ(command(QStringLiteral("ack_stream")).lane, Lane::Control);
     const QList<ArgSpec> cancelArgs = command(QStringLiteral("cancel_write")).args;
     ASSERT_EQ(cancelArgs.size(), 1);
     EXPECT_EQ(cancelArgs[0].name, QStringLiteral("cancelId"));
     EXPECT_EQ(cancelArgs[0].type, ArgType::Text);
     EXPECT_FALSE(cancelArgs[0].optional);
-    EXPECT_EQ(command(QStringLiteral("cancel_write")).lane, Lane::Quick) << "never waits behind the read it stops";
+    EXPECT_EQ(command(QStringLiteral("cancel_write")).lane, Lane::Control) << "never waits behind the read it stops";
+    EXPECT_EQ(command(QStringLiteral("port_present")).lane, Lane::Control) << "the workspace's watch answers whatever is queued";
 
     // Through the bridge's checks, as every call goes.
     CommandRegistry registry;
@@ -115,6 +118,9 @@ TEST_F(SerialCommandsTest, DeclaresTheBridgeArguments)
         {"write_data", {{"port", peer.path()}, {"timeout", 100}, {"data", "01"}, {"cancelId", true}},
          "invalid argument cancelId of command write_data: expected a text, found true"},
         {"ack_stream", {{"streamId", "s"}}, "missing argument seq of command ack_stream"},
+        // The range said is the range kept.
+        {"write_data", {{"port", peer.path()}, {"timeout", 2147483648.0}, {"data", "01"}},
+         "invalid argument timeout of command write_data: expected a whole number from 0 to 2147483647, found 2147483648"},
     };
     for (const auto &c : refused) {
         const Result<PreparedCall> prepared = registry.prepare(QString::fromLatin1(c.command), c.args);
@@ -154,6 +160,9 @@ TEST_F(SerialCommandsTest, PortPresentLooksAtTheTagsPortOnly)
         {QStringLiteral("/dev/ttyACM_other"), false}, // an extra port whose tag stopped
         {QStringLiteral("/dev/ttyACM_never"), false}, // a tag port that was unplugged
         {file.fileName(), false},                     // a file outside /dev is no serial port
+        {QStringLiteral("/dev/null"), false},         // there, but never listed as a tag
+        {QStringLiteral("/dev/../etc/passwd"), false}, // ".." leads out of /dev
+        {QStringLiteral("/dev/../") + file.fileName(), false},
     };
     for (const auto &c : cases) {
         const CommandOutcome outcome = run(QStringLiteral("port_present"), {{QStringLiteral("port"), c.port}});
@@ -551,6 +560,103 @@ TEST_F(SerialCommandsTest, CancelWriteStopsAStreamedReadAtOnceWhetherItReadsOrWa
     }
 }
 
+
+TEST_F(SerialCommandsTest, AnAcknowledgementBeyondTheChunksSentIsRefusedAndTheWindowHolds)
+{
+    const QByteArray reply = longReply(4 * 1024 * 1024);
+    peer.replyAfter(peer.received().size() + 3, inPackets(reply, 64 * 1024, 0ms));
+    StreamingPage page(*this, false);
+    RunningCall read(command(QStringLiteral("write_data")),
+                     {{"port", peer.path()}, {"timeout", 150}, {"data", "cd 0c 00"}, {"streamId", "page-read"}, {"cancelId", "end"}},
+                     page.emitter());
+    ASSERT_TRUE(page.waitForChunks(4, 5s));
+    const CommandOutcome ahead = run(QStringLiteral("ack_stream"), {{"streamId", "page-read"}, {"seq", 9007199254740992.0}});
+    ASSERT_FALSE(ahead.ok());
+    EXPECT_EQ(*ahead.failure, "streamId page-read: chunk 9007199254740992 was not sent: 4 chunks are out");
+    ASSERT_TRUE(peer.waitUntilReplySent(5s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(page.chunks().size(), 4u) << "the window of four chunks still holds";
+    run(QStringLiteral("cancel_write"), {{"cancelId", "end"}});
+    EXPECT_EQ(*read.outcome().failure, QStringLiteral("Cancelled"));
+}
+
+TEST_F(SerialCommandsTest, ChunksThePageAcknowledgedAreLetGoEvenWhenItNeverFetchedThem)
+{
+    const QByteArray reply = longReply(12 * 1024 * 1024);
+    peer.replyAfter(peer.received().size() + 3, inPackets(reply, 64 * 1024, 0ms));
+    // A page that acknowledges each chunk without reading its bytes.
+    qint64 chunks = 0;
+    qsizetype mostWaiting = 0;
+    const EventEmitter acknowledging = [&](const QString &event, const QJsonValue &payload) -> std::optional<QString> {
+        if (event == QStringLiteral("write-data-chunk")) {
+            ++chunks;
+            mostWaiting = std::max(mostWaiting, pageHandoff()->waiting());
+            ack(QStringLiteral("page-read"), payload.toObject().value("seq").toInteger());
+        }
+        return std::nullopt;
+    };
+    const CommandOutcome outcome = run(QStringLiteral("write_data"),
+                                       {{"port", peer.path()}, {"timeout", 150}, {"data", "cd 0c 00"}, {"streamId", "page-read"}},
+                                       acknowledging);
+    ASSERT_TRUE(outcome.ok()) << outcome.failure->toStdString();
+    EXPECT_GT(chunks, 16);
+    EXPECT_LE(mostWaiting, StreamLimits{}.window + 1) << "acknowledged chunks do not pile up while the read goes on";
+    EXPECT_EQ(pageHandoff()->waiting(), 0) << "nothing is left behind for good";
+}
+
+TEST_F(SerialCommandsTest, ATagLostDuringTheReplyFailsTheCallStreamedOrNot)
+{
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "collected");
+        PtyPeer tag;
+        ASSERT_FALSE(tag.path().isEmpty()) << tag.setupError().toStdString();
+        const QList<CommandSpec> tagCommands = serialCommands({tag.path()});
+        const QByteArray reply = longReply(256 * 1024);
+        tag.replyAfter(3, inPackets(reply, 4096, 1ms));
+        tag.hangUpAfterReply(); // pulled out while the reply was still coming, as far as the host can know
+        QJsonObject args{{"port", tag.path()}, {"timeout", 500}, {"data", "cd 0c 00"}};
+        if (streamed)
+            args.insert("streamId", "page-read");
+        StreamingPage page(*this);
+        CommandCall call{args, page.emitter(), {}, pageHandoff()};
+        const CommandSpec *writeData = nullptr;
+        for (const CommandSpec &each : tagCommands)
+            if (each.name == QStringLiteral("write_data"))
+                writeData = &each;
+        ASSERT_NE(writeData, nullptr);
+        const CommandOutcome outcome = writeData->run(call);
+        ASSERT_FALSE(outcome.ok()) << "a reply cut by a lost tag is not a whole reply";
+        EXPECT_EQ(*outcome.failure, "The tag was disconnected during the reply");
+    }
+}
+
+TEST_F(SerialCommandsTest, AReplyThatWouldPassTheBudgetOfBytesInFlightFailsClearly)
+{
+    // Other calls hold all but a megabyte; a collected reply of 256 KiB costs six times its size.
+    InFlightBytes &budget = appInFlightBytes();
+    const qint64 held = budget.limit() - budget.used() - 1024 * 1024;
+    ASSERT_TRUE(budget.reserve(held));
+    peer.replyAfter(peer.received().size() + 3, inPackets(longReply(256 * 1024), 4096, 0ms));
+    const CommandOutcome outcome = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 200}, {"data", "cd 0c 00"}});
+    budget.release(held);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.failure->startsWith("Corvane already holds ")) << outcome.failure->toStdString();
+    EXPECT_TRUE(outcome.failure->contains("at most 512 MB")) << outcome.failure->toStdString();
+    peer.waitUntilReplySent(5s);
+}
+
+TEST_F(SerialCommandsTest, APortHeldByAnotherCallIsSaidToBeInUse)
+{
+    RunningCall holder(command(QStringLiteral("write_data")),
+                       {{"port", peer.path()}, {"timeout", 10000}, {"data", "01"}, {"cancelId", "holder"}});
+    ASSERT_TRUE(peer.waitUntilReceived(1, 5s));
+    const CommandOutcome second = run(QStringLiteral("write_data"), {{"port", peer.path()}, {"timeout", 100}, {"data", "02"}});
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(*second.failure, peer.path() + " is in use by another program");
+    run(QStringLiteral("cancel_write"), {{"cancelId", "holder"}});
+    EXPECT_EQ(*holder.outcome().failure, QStringLiteral("Cancelled"));
+}
+
 TEST_F(SerialCommandsTest, StreamIdsAreRefusedWhenTooLongOrTakenByARunningCall)
 {
     RunningCall holder(command(QStringLiteral("write_data")),
@@ -572,7 +678,9 @@ TEST_F(SerialCommandsTest, StreamIdsAreRefusedWhenTooLongOrTakenByARunningCall)
         ASSERT_FALSE(outcome.ok()) << c.command;
         EXPECT_EQ(*outcome.failure, c.failure);
     }
-    EXPECT_EQ(run(QStringLiteral("ack_stream"), {{"streamId", "taken"}, {"seq", 0}}).value, QJsonValue(true));
+    const CommandOutcome early = run(QStringLiteral("ack_stream"), {{"streamId", "taken"}, {"seq", 0}});
+    ASSERT_FALSE(early.ok()) << "no chunk was sent yet";
+    EXPECT_EQ(*early.failure, "streamId taken: chunk 0 was not sent: 0 chunks are out");
     run(QStringLiteral("cancel_write"), {{"cancelId", "holder"}});
     EXPECT_EQ(*holder.outcome().failure, QStringLiteral("Cancelled"));
 }

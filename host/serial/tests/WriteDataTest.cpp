@@ -153,14 +153,14 @@ TEST_F(WriteDataTest, StalledDeviceFailsAHugeWriteWithinBoundedTime)
     EXPECT_LT(elapsedMs, 5000);
 }
 
-TEST_F(WriteDataTest, HangUpDuringTheReplyAnswersWhatArrived)
+TEST_F(WriteDataTest, HangUpDuringTheReplyFailsTheExchange)
 {
     // The kernel drops unread input on hang-up, so the line closes once the packet was taken.
     peer.replyAfter(1, {{0ms, packet('\x1a')}, {50ms, {}}});
     peer.hangUpAfterReply();
     const Result<QString> reply = exchange(2000, QStringLiteral("01"));
-    ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
-    EXPECT_EQ(reply.value(), hex(packet('\x1a')));
+    ASSERT_FALSE(reply.ok()) << "what arrived before a hang-up is not known to be the whole reply";
+    EXPECT_EQ(reply.error(), QStringLiteral("The tag was disconnected during the reply"));
     EXPECT_LT(elapsedMs, 1500); // the end of the line stops the read, not the timeout
 }
 

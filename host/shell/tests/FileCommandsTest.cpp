@@ -3,12 +3,15 @@
 #include "bridge/CommandRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace corvane {
 namespace {
@@ -118,6 +121,17 @@ TEST_F(FileCommands, FailuresNameThePathAndTheCause)
     EXPECT_TRUE(noFolder.failure->startsWith("failed to write ")) << noFolder.failure->toStdString();
     EXPECT_FALSE(run("read_dir", {{"path", "nope"}, {"recursive", false}}).ok());
     EXPECT_FALSE(run("copy_file", {{"source", "nope"}, {"destination", "x"}}).ok());
+}
+
+TEST_F(FileCommands, AFifoIsNotReadAndHoldsNothing)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inRoot("pipe.txt")).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutcome read = run("read_text_file", {{"path", "pipe.txt"}});
+    EXPECT_LT(clock.elapsed(), 1000) << "a FIFO without a writer must not be waited on";
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(*read.failure, QStringLiteral("failed to read %1: it is not a regular file").arg(QDir::toNativeSeparators(inRoot("pipe.txt"))));
 }
 
 } // namespace

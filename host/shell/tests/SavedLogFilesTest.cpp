@@ -4,6 +4,8 @@
 #include "bridge/CommandRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,6 +14,13 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -162,6 +171,122 @@ TEST_F(SavedLogs, CommandsAnswerTheTextAndTheList)
     const QJsonObject recent = run("recent_log_files", {}).value.toObject();
     EXPECT_EQ(recent.value("files").toArray(), QJsonArray{QDir::cleanPath(path)});
     EXPECT_EQ(recent.value("gone").toArray(), QJsonArray{});
+}
+
+
+// The file chosen is what is granted, not its name: whatever takes its place later is refused, at once.
+TEST_F(SavedLogs, AChosenFileSwappedForAFifoALinkOrAnotherFileIsRefusedAtOnce)
+{
+    auto files = std::make_shared<SavedLogFiles>(settings());
+    CommandRegistry registry;
+    ASSERT_TRUE(registry.add(savedLogCommands(files)));
+    const auto readCommand = [&](const QString &path) {
+        const auto prepared = registry.prepare("read_log_file", QJsonObject{{"path", path}});
+        return prepared.value().run(CommandCall{prepared.value().args, {}});
+    };
+    const QString secret = write("secret.txt", "root:x:0:0\n");
+    const QString other = write("other.csv", "other\n");
+    const QString chosen = QDir(m_temp.path()).filePath("flight.csv");
+    // Made beside, then renamed over the chosen file: a new file there, never the chosen one's inode again.
+    const QString beside = QDir(m_temp.path()).filePath("beside");
+    const QByteArray besideName = QFile::encodeName(beside);
+
+    const struct {
+        const char *swap;
+        std::function<void()> make;
+        QString reason;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(besideName.constData(), 0600), 0); }, "it is not a regular file"},
+        {"link", [&] { ASSERT_TRUE(QFile::link(secret, beside)); }, "it is a link now"},
+        {"other file", [&] { ASSERT_TRUE(QFile::copy(other, beside)); }, "it is no longer the file that was chosen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.swap);
+        QFile::remove(chosen);
+        write("flight.csv", "header\n1\n");
+        files->grant(chosen);
+        ASSERT_TRUE(files->read(chosen));
+        c.make();
+        ASSERT_EQ(::rename(besideName.constData(), QFile::encodeName(chosen).constData()), 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        const CommandOutcome outcome = readCommand(chosen);
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(*outcome.failure, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(chosen), c.reason));
+    }
+}
+
+TEST_F(SavedLogs, ANameThatIsNotUtf8IsSaidSoRatherThanGone)
+{
+    const QByteArray name = QFile::encodeName(m_temp.path()) + "/flight-\xff.csv";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    SavedLogFiles files(settings());
+    const QString chosen = QFile::decodeName(name); // as a dialog hands it over
+    files.grant(chosen);
+    const auto read = files.read(chosen);
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().endsWith("its name is not valid UTF-8, which Corvane cannot open; rename the file")) << read.error().toStdString();
+}
+
+TEST_F(SavedLogs, AVeryLongPathComesBackAsAShortMarkedExcerpt)
+{
+    SavedLogFiles files(settings());
+    const QString path = "/" + QString(1000000, u'a') + ".csv";
+    const auto read = files.read(path);
+    ASSERT_FALSE(read);
+    EXPECT_LT(read.error().size(), 500);
+    EXPECT_TRUE(read.error().contains(QStringLiteral("\u2026 (%1 characters)").arg(path.size()))) << read.error().left(300).toStdString();
+}
+
+TEST_F(SavedLogs, AChosenLinkGrantsTheFileItLedToWhenChosen)
+{
+    SavedLogFiles files(settings());
+    const QString target = write("flight.csv", "a,b\n");
+    const QString link = QDir(m_temp.path()).filePath("latest.csv");
+    ASSERT_TRUE(QFile::link(target, link));
+    files.grant(link);
+    const auto read = files.read(link);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_EQ(read.value(), "a,b\n");
+}
+
+TEST_F(SavedLogs, ALongDamagedListIsReadQuicklyAndOnlyItsFirstEntriesAreLookedAt)
+{
+    ASSERT_TRUE(QDir().mkpath(settings()));
+    SavedLogFiles files(settings());
+    const QString kept = write("kept.csv", "x");
+    const auto writeList = [&](int entries, const std::function<QString(int)> &entry) {
+        QJsonArray list;
+        for (int i = 0; i < entries; ++i)
+            list.append(entry(i));
+        QFile file(files.listFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"files", list}}).toJson(QJsonDocument::Compact));
+    };
+
+    // 150,000 entries, megabytes: far beyond any list that was saved.
+    writeList(150000, [&](int i) { return QDir(m_temp.path()).filePath(QStringLiteral("gone-%1.csv").arg(i)); });
+    QElapsedTimer clock;
+    clock.start();
+    SavedLogFiles::Recent recent = files.recent();
+    const qint64 large = clock.elapsed();
+    EXPECT_TRUE(recent.files.isEmpty());
+    EXPECT_TRUE(recent.problem.contains("damaged")) << recent.problem.toStdString();
+    EXPECT_LT(large, 1000);
+
+    // Within the size, every entry the same file: one listing of it, found without comparing each with each.
+    writeList(20000, [&](int) { return kept; });
+    clock.restart();
+    recent = files.recent();
+    const qint64 repeated = clock.elapsed();
+    EXPECT_EQ(recent.files, QStringList{kept});
+    EXPECT_LT(repeated, 1000);
+    std::printf("[   INFO   ] damaged list of 150000 entries read in %lld ms, 20000 repeated entries in %lld ms\n",
+                static_cast<long long>(large), static_cast<long long>(repeated));
 }
 
 TEST_F(SavedLogs, ADropHandsOverOneLocalFile)

@@ -3,6 +3,8 @@
 
 #include "bridge/JsonText.h"
 #include "shell/AppScheme.h"
+#include "shell/DialogFolder.h"
+#include "shell/ReportPrinter.h"
 #include "shell/ShellWindows.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -619,6 +623,72 @@ TEST_F(ShellTest, ReportsArePrintedToThePdfTheUserChoosesAndCancellingWritesNoth
     dialog->reject();
     EXPECT_EQ(awaitResult("cancelled"), (QJsonObject{{"ok", true}, {"value", QJsonValue::Null}}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"flight.pdf"});
+}
+
+
+TEST_F(ShellTest, CallsAreAnsweredWhileTheDownloadsSaveDialogIsOpen)
+{
+    const QString target = QDir(m_temp.path()).filePath("kept.csv");
+    evaluate("(() => { const link = document.createElement('a');"
+             " link.href = URL.createObjectURL(new Blob(['time,pressure\\n1,1013\\n'], {type: 'application/octet-stream'}));"
+             " link.download = 'LOG_0003.TXT.csv'; document.body.append(link); link.click(); return true; })()");
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible() && found->acceptMode() == QFileDialog::AcceptSave)
+                dialog = found;
+        return dialog != nullptr;
+    }, kTimeoutMs));
+
+    // The user looks at the dialog; the page goes on calling the host meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject during = settled("during", "corvane.invoke('echo', {text: 'while the dialog is open'})");
+    const qint64 answeredAfter = clock.elapsed();
+    EXPECT_EQ(during, (QJsonObject{{"ok", true}, {"value", "while the dialog is open"}}));
+    EXPECT_LT(answeredAfter, 2000);
+    std::printf("[   INFO   ] a call made while the save dialog is open answered after %lld ms\n", static_cast<long long>(answeredAfter));
+    ASSERT_TRUE(dialog->isVisible()) << "the dialog was still open";
+
+    auto *fileName = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(fileName, nullptr);
+    fileName->setText(target);
+    QTest::keyClick(fileName, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target).size() > 0; }, kTimeoutMs));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "time,pressure\n1,1013\n");
+}
+
+TEST_F(ShellTest, AReportWhosePrintNeverEndsFailsWithinItsBoundAndFreesTheNext)
+{
+    const QString folder = QDir(m_temp.path()).filePath("unattended");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int prints = 0;
+    // The engine is asked to print and never reports back.
+    auto *printer = new ReportPrinter(main(), std::make_shared<DialogFolder>(), folder, std::chrono::milliseconds(300),
+                                      [&](QWebEngineView *, const QString &) { ++prints; });
+    std::vector<ReportPrinter::Outcome> outcomes;
+    const auto save = [&](const QString &name) { printer->save(name, [&](const ReportPrinter::Outcome &outcome) { outcomes.push_back(outcome); }); };
+
+    save("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 3000));
+    EXPECT_EQ(outcomes[0].failure, QStringLiteral("Could not save %1: the web engine did not finish printing it within 0.3 s")
+                                       .arg(QDir::toNativeSeparators(QDir(folder).filePath("first.pdf"))));
+    save("second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 3000));
+    EXPECT_TRUE(outcomes[1].failure->contains("second.pdf")) << "not \"already being saved\": " << outcomes[1].failure->toStdString();
+    EXPECT_EQ(prints, 2);
+
+    // A name no file system keeps is said to be too long, before the engine is asked.
+    save(QString(300, u'n'));
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_TRUE(outcomes[2].failure->endsWith("its name is too long (304 bytes, at most 255)")) << outcomes[2].failure->toStdString();
+    EXPECT_EQ(prints, 2);
+    delete printer;
+
+    const QJsonObject refused = settled("long", "corvane.invoke('save_report', {fileName: 'x'.repeat(2000000)})");
+    EXPECT_EQ(refused.value("error").toString(), "The report's name is too long: 2000000 characters, at most 1024");
 }
 
 TEST_F(ShellTest, AnAnswerMeantForTheReloadedPageNeverSettlesACallOfTheNewOne)
