@@ -32,12 +32,13 @@ interface Script {
   valid?: boolean;
   stateReply?: string;
   dfuReply?: string;
+  dfuFailure?: string;
   flashFailure?: string;
 }
 
 // A host that answers like ours: events first, then the command's result.
 function host(script: Script = {}): HostCall[] {
-  const { valid = true, stateReply = '001A00', dfuReply = '001A00', flashFailure } = script;
+  const { valid = true, stateReply = '001A00', dfuReply = '001A00', dfuFailure, flashFailure } = script;
   return scriptHost(async ({ command, args }) => {
     switch (command) {
       case 'validate_firmware':
@@ -46,6 +47,7 @@ function host(script: Script = {}): HostCall[] {
         if (!valid) throw 'Invalid firmware file';
         return null;
       case 'write_data':
+        if (args.data === dfuFrame && dfuFailure) throw dfuFailure;
         return args.data === stateFrame ? stateReply : args.data === dfuFrame ? dfuReply : '';
       case 'flash_firmware':
         if (flashFailure) {
@@ -193,6 +195,22 @@ describe('the confirmed flow', () => {
     {
       name: '/enter-dfu silence',
       script: { dfuReply: '' },
+      lines: [...askedForDfu, 'error Failed to set DFU mode'],
+      frames: [stateFrame, dfuFrame],
+      commands: ['validate_firmware', 'write_data', 'write_data'],
+      outcome: ['error', 'Failed to set DFU mode'],
+    },
+    {
+      name: '/enter-dfu answered by the tag leaving its port for the bootloader',
+      script: { dfuFailure: 'The tag was disconnected during the reply' },
+      lines: [...inDfu, ...info(flashLinesShown), `warning ${confirmedSuccessLine}`],
+      frames: [stateFrame, dfuFrame],
+      commands: ['validate_firmware', 'write_data', 'write_data', 'flash_firmware'],
+      outcome: ['success', flashedToast],
+    },
+    {
+      name: '/enter-dfu refused by the port',
+      script: { dfuFailure: 'Permission error while opening the port' },
       lines: [...askedForDfu, 'error Failed to set DFU mode'],
       frames: [stateFrame, dfuFrame],
       commands: ['validate_firmware', 'write_data', 'write_data'],

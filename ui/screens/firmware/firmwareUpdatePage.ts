@@ -12,6 +12,9 @@ import { progressOf, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
 import { terminalText } from './terminalText';
 
+// The host's text for a port that went away while a reply was read.
+const tagLeftText = 'The tag was disconnected during the reply';
+
 function once(action: () => void): () => void {
   let done = false;
   return () => {
@@ -205,7 +208,11 @@ export class FirmwareUpdatePage {
     if (!(await deviceCall('/state', 'post', { state: 2 }, '', tag)).success) return 'Failed to set state';
     this.append('info', 'Device state set');
     this.append('info', 'Putting device to DFU mode');
-    if (!(await deviceCall('/enter-dfu', 'post', {}, '', tag)).success) return 'Failed to set DFU mode';
+    const entered = await deviceCall('/enter-dfu', 'post', {}, '', tag);
+    // A tag may reboot into its bootloader as soon as it has the command, taking its port with
+    // it before the reply's silence ends: that is the command done, and the flash finds the
+    // bootloader (or says it never came).
+    if (!entered.success && !entered.message?.includes(tagLeftText)) return 'Failed to set DFU mode';
     this.append('info', 'DFU mode set');
     // flash_firmware itself waits for the device to come back as a DFU device.
     return this.flash(file);
