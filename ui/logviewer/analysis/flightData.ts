@@ -4,7 +4,7 @@
 // axes together; the battery voltage.
 import type { LogSeries } from '../logSeries';
 import { medianFilter } from './medianFilter';
-import { isSorted, seriesTrack, type Track } from './track';
+import { seriesTrack, timesAscend, type Track } from './track';
 
 /** The accelerometer's rows where all three axes are numbers: specific force in m/s² (1 g at rest). */
 export interface ForceTrack {
@@ -55,7 +55,7 @@ function forceTrack(series: LogSeries): ForceTrack {
   // The magnitude orders the rows (seriesTrack sorts by time when the log does not); the
   // axes follow the same rows, so the axes are cleaned together first.
   const columns = [series.time, series.accelX, series.accelY, series.accelZ];
-  if (allFinite(series.accelX, series.accelY, series.accelZ, series.time) && isSorted(series.time)) {
+  if (allFinite(series.accelX, series.accelY, series.accelZ, series.time) && timesAscend(series.time)) {
     const [time, x, y, z] = columns;
     return { time, x, y, z, magnitude: medianFilter(magnitudes(x, y, z)) };
   }
@@ -65,7 +65,7 @@ function forceTrack(series: LogSeries): ForceTrack {
   let x = pick(series.accelX);
   let y = pick(series.accelY);
   let z = pick(series.accelZ);
-  if (!isSorted(time)) {
+  if (!timesAscend(time)) {
     const order = Array.from(time, (_, i) => i).sort((a, b) => time[a] - time[b] || a - b);
     const reorder = (column: Float64Array) => Float64Array.from(order, (i) => column[i]);
     [time, x, y, z] = [reorder(time), reorder(x), reorder(y), reorder(z)];

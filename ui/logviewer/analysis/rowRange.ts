@@ -6,7 +6,7 @@
 // (a clock reset, a dropped bit in a time stamp), every row is tested and the
 // rows found are gathered in time order, rows of equal time in record order.
 // A row whose time is not a number is in no range.
-import { firstAtOrAfter, lastAtOrBefore } from './track';
+import { firstAtOrAfter, lastAtOrBefore, timesAscend } from './track';
 
 export interface RowsInRange {
   /** The lower and upper bound as used (given in either order). */
@@ -18,15 +18,10 @@ export interface RowsInRange {
   values(series: Float64Array): Float64Array;
 }
 
-function ascending(time: Float64Array): boolean {
-  for (let i = 1; i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
-  return true;
-}
-
 export function rowsInRange(time: Float64Array, t1: number, t2: number): RowsInRange {
   const from = Math.min(t1, t2);
   const to = Math.max(t1, t2);
-  if (ascending(time)) {
+  if (timesAscend(time)) {
     const first = firstAtOrAfter(time, from);
     const end = Number.isNaN(from) || Number.isNaN(to) ? first : lastAtOrBefore(time, to, first) + 1;
     return { from, to, time: time.subarray(first, end), values: (series) => series.subarray(first, end) };

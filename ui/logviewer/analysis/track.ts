@@ -2,17 +2,13 @@
 // and the value are finite numbers, in time order. A row that failed to parse
 // leaves a gap in one series without disturbing the others.
 
-export { firstAtOrAfter, lastAtOrBefore } from '../timeSearch';
+import { timesAscend } from '../timeSearch';
+
+export { firstAtOrAfter, lastAtOrBefore, timesAscend } from '../timeSearch';
 
 export interface Track {
   time: Float64Array;
   value: Float64Array;
-}
-
-/** Whether the times never go back (a tag's logs always do). */
-export function isSorted(time: Float64Array): boolean {
-  for (let i = 1; i < time.length; i++) if (!(time[i] >= time[i - 1])) return false;
-  return true;
 }
 
 function allFinite(values: Float64Array): boolean {
@@ -27,9 +23,9 @@ function allFinite(values: Float64Array): boolean {
  * is used as it is, not copied.
  */
 export function seriesTrack(time: Float64Array, values: Float64Array): Track {
-  if (allFinite(values) && isSorted(time)) return { time, value: values };
+  if (allFinite(values) && timesAscend(time)) return { time, value: values };
   const track = finiteRows(time, values, countFiniteRows(time, values));
-  return isSorted(track.time) ? track : sortedByTime(track);
+  return timesAscend(track.time) ? track : sortedByTime(track);
 }
 
 // Each loop alone in its function (see blocks.ts).
