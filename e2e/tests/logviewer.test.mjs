@@ -147,15 +147,23 @@ describe('the log viewer against a simulated tag', () => {
       await page.mouse.move(box.x + box.width * fraction, box.y + box.height / 2);
     }
 
-    await hover(charts[0], 0.5);
     // Every chart marks the instant under the pointer; only the chart under it marks the height.
     const cursorLines = () =>
       page.$$eval('.line-chart', (all) =>
         all.map((chart) => [chart.querySelector('.u-cursor-x:not(.u-off)') !== null, chart.querySelector('.u-cursor-y:not(.u-off)') !== null]),
       );
-    assert.deepEqual(await cursorLines(), [[true, true], ...Array(5).fill([true, false])]);
-    await hover(charts[4], 0.3);
-    assert.deepEqual(await cursorLines(), [...Array(4).fill([true, false]), [true, true], [true, false]]);
+    // The charts draw the pointer's move at their next frame, and a chart scrolled into view may
+    // still be settling: the pointer is moved there again until they show it.
+    const hoverShows = (chart, fraction, expected, what) =>
+      waitFor(
+        async () => {
+          await hover(chart, fraction);
+          return JSON.stringify(await cursorLines()) === JSON.stringify(expected);
+        },
+        { what, timeout: 5000, interval: 100 },
+      );
+    await hoverShows(charts[0], 0.5, [[true, true], ...Array(5).fill([true, false])], 'the cursor over the first chart');
+    await hoverShows(charts[4], 0.3, [...Array(4).fill([true, false]), [true, true], [true, false]], 'the cursor over the fifth chart');
     await hover(charts[0], 0.5);
     const before = await timeAtCursor();
     assert.equal(new Set(before).size, 1, `the charts show different instants: ${before}`);
