@@ -463,6 +463,7 @@ async function main() {
         total: m['log-painted'] - m['reply-received'],
         summaryPost: m['log-summary-started'] - m['log-summary-requested'],
         summaryAfterPaint: m['log-summarized'] - m['log-painted'],
+        lastByteToSummary: (await page.evaluate((shown) => performance.timeOrigin + shown, m['log-summarized'])) - lastSent,
       });
     }
     console.log('the log while it arrives (per load; median and spread over the loads)');
@@ -537,6 +538,7 @@ async function main() {
     console.log('flight summary and selection statistics, ms');
     console.log(`  summary: handing the log's columns to its worker takes ${fmt(median(loads.map((load) => load.summaryPost)))} of the page's thread (its whole part of the load)`);
     console.log(`  summary shown, after the charts were painted (negative: before)   ${fmt(median(loads.map((load) => load.summaryAfterPaint)))}`);
+    console.log(`  summary shown, after the log's last byte left the tag                ${fmt(median(loads.map((load) => load.lastByteToSummary)))}`);
     console.log(`  peer: one plain pass, the mean of every series over all rows   ${spread(peers.pass)}`);
     console.log(`  selection: mouse released to its table in the page   ${spread(selections.work)}   to the next frame ${spread(selections.frame)}`);
     console.log(`  peer: straightforward statistics of the same rows, ten series   ${spread(peers.stats)}`);

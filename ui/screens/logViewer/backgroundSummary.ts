@@ -10,8 +10,26 @@ import type { LogSeries } from '../../logviewer/logSeries';
 
 export type Summary = FlightSummary | NoFlight;
 
+const startWorker = () => new Worker(new URL('./summaryWorker.ts', import.meta.url), { type: 'module' });
+
+// A worker started while the log still arrives: its start-up (loading its script) is then done by
+// the time the summary is asked for, instead of after the last row.
+let waiting: Worker | null = null;
+
+/** Starts the next summary's worker ahead of it; nothing where the page cannot start one. */
+export function prepareSummary(): void {
+  if (typeof Worker === 'undefined' || waiting) return;
+  try {
+    waiting = startWorker();
+  } catch {
+    // Started when asked for instead (or the summary runs on the page's thread).
+    waiting = null;
+  }
+}
+
 function inWorker(numbers: readonly Float64Array[]): Promise<Summary> {
-  const worker = new Worker(new URL('./summaryWorker.ts', import.meta.url), { type: 'module' });
+  const worker = waiting ?? startWorker();
+  waiting = null;
   return new Promise<Summary>((resolve, reject) => {
     worker.onmessage = (event: MessageEvent<Summary>) => resolve(event.data);
     worker.onerror = (event) => reject(new Error(event.message || 'The summary worker failed'));

@@ -58,6 +58,7 @@ export class LogViewer {
 
   async load(): Promise<void> {
     if (this.core.state.loading) return;
+    this.core.deps.prepareSummary();
     if (this.source.kind === 'file') return loadFromFile(this.core, this.source);
     return loadFromTag(this.core, this.expectedSize);
   }

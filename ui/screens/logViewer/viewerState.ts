@@ -11,7 +11,7 @@ import type { Alignment } from '../../logviewer/flightAlignment';
 import { offerDownload } from '../../logviewer/download';
 import type { LogSeries } from '../../logviewer/logSeries';
 import type { FlightSummary, NoFlight } from '../../logviewer/analysis/flightSummary';
-import { summarizeInBackground } from './backgroundSummary';
+import { prepareSummary, summarizeInBackground } from './backgroundSummary';
 
 export const storedLogsPath = '/manage/data';
 
@@ -65,6 +65,8 @@ export interface LogViewerDeps {
   download: (content: string, fileName: string) => void;
   // The summary of `raw`, converted from `numbers`, which it may take away (see backgroundSummary.ts).
   summarize: (numbers: readonly Float64Array[], raw: LogSeries) => Promise<FlightSummary | NoFlight>;
+  // Gets the next summary's worker ready while the log arrives.
+  prepareSummary: () => void;
   readFile: (path: string) => Promise<string>;
   // Lists a saved log that opened among the recent files.
   remember: (path: string) => Promise<void>;
@@ -84,6 +86,7 @@ export const defaultDeps: LogViewerDeps = {
   goTo: navigate,
   download: offerDownload,
   summarize: summarizeInBackground,
+  prepareSummary,
   readFile: readSavedLogFile,
   remember: rememberSavedLog,
 };
