@@ -89,9 +89,9 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  _selectedDevice.set(null);
-  // A visit takes the page a test's flash left behind, as the screen would: the next test starts afresh.
+  // A visit for the test's tag takes the page its flash left behind, as the screen would: the next test starts afresh.
   pageForVisit();
+  _selectedDevice.set(null);
 });
 
 describe('the page when entered', () => {
@@ -372,6 +372,17 @@ describe('a flash that outlives its visit', () => {
     const later = pageForVisit();
     expect(later).not.toBe(first);
     expect(later.lines).toEqual(bannerLines);
+  });
+
+  it('shows an ended flash\'s outcome to a visit for its tag only', async () => {
+    host();
+    const page = pageForVisit('COM5');
+    page.selectedFile.set(file);
+    await page.flashForced();
+    // Ended while no visit showed it: another tag's visit starts afresh, its own tag's shows it.
+    expect(pageForVisit('COM9')).not.toBe(page);
+    expect(pageForVisit('COM5')).toBe(page);
+    expect(pageForVisit('COM5')).not.toBe(page);
   });
 
   it('is entered afresh after a flash whose outcome its own visit showed', async () => {

@@ -7,6 +7,7 @@ import { invoke, listen, openFileDialog, type Unlisten } from '../../host/backen
 import { errorText } from '../../host/errorText';
 import { withBatteryPaused } from '../../workspace/batteryGate';
 import { deviceCall } from '../../workspace/deviceCall';
+import { _selectedDevice } from '../../workspace/stores';
 import type { TagReservation } from '../../workspace/tagReservation';
 import { progressOf, type DfuProgress } from './dfuProgress';
 import { claimFlash, type FlashFlow } from './flashLock';
@@ -54,11 +55,14 @@ const batteryReadWaitMs = 1000;
 // The page whose flash runs, or whose flash ended while no visit showed it.
 let keptPage: FirmwareUpdatePage | null = null;
 
-/** The page a visit shows: the running flash's, or the last flash's until its outcome was shown; else a fresh one. */
-export function pageForVisit(): FirmwareUpdatePage {
-  const page = keptPage ?? new FirmwareUpdatePage();
-  if (!page.flashing) keptPage = null;
-  return page;
+/**
+ * The page a visit shows: the running flash's, or the last flash's until its outcome was shown
+ * (to a visit for the same tag: another tag's outcome is not this one's); else a fresh one.
+ */
+export function pageForVisit(port = get(_selectedDevice)?.port ?? null): FirmwareUpdatePage {
+  const kept = keptPage && (keptPage.flashing || keptPage.flashedPort === port) ? keptPage : null;
+  if (kept && !kept.flashing) keptPage = null;
+  return kept ?? new FirmwareUpdatePage();
 }
 
 export class FirmwareUpdatePage {
@@ -68,6 +72,8 @@ export class FirmwareUpdatePage {
   // The last progress the host reported for this page's flashes, or null before any.
   readonly progress = writable<DfuProgress | null>(null);
   readonly selecting = writable(false);
+  // The tag the last flash was for: its outcome is shown to a visit for that tag only.
+  flashedPort: string | null = null;
   // The path of the last file chosen, or null (never chosen, or the dialog was cancelled).
   readonly selectedFile = writable<string | null>(null);
   private listeners = 0;
@@ -173,6 +179,7 @@ export class FirmwareUpdatePage {
     if (!claim) return;
     // The flash goes on when the page is left: its page stays, hearing the host, to be shown again.
     this.flows++;
+    this.flashedPort = get(_selectedDevice)?.port ?? null;
     keptPage = this;
     const stop = this.listenToHost();
     try {
